@@ -28,6 +28,9 @@ public:
     // the indexing thread (a manager reads every GUID when it indexes), so later reads from other
     // threads only read it.
     const Sys::Guid& Guid() const { return _guidCached ? _guidParsed : ParseGuid(); }
+    // The cached GUID, or null before a read of Guid() has parsed it: for a caller's loop that
+    // leaves the parse and its log to a path of its own.
+    const Sys::Guid* CachedGuid() const noexcept { return _guidCached ? &_guidParsed : nullptr; }
     // The stored text.
     const std::string& GuidStr() const noexcept { return _guid; }
     // Stores the text; the next read of Guid() parses it again.

@@ -107,9 +107,12 @@ void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_
 
 // A container's records of a fixed plan held by reference from `at` on, each stored by
 // `put(object, out)` (the record's whole object) after its presence byte where there is one, from
-// `into` (which has room for all of them), up to the first element that holds no record of exactly
-// the table's class: where it stopped. A loop for each presence stores no passed-over byte, and
-// what `put` needs is joined before it: fewer locals for the loop to keep.
+// `into` (which has room for all of them), up to the first element that this loop or `put` (by
+// answering null, having stored nothing past `out`) leaves to PutHeldRecordsApart: one that holds
+// no record whose type record is the table's class's own, or a record `put` has no short form
+// for. Where it stopped. A loop for each presence stores no passed-over byte, and what `put`
+// needs is joined before it: fewer locals for the loop to keep, and no call in it, so that it
+// keeps them in registers.
 template <bool WithPresence, class Put>
 [[gnu::always_inline]] inline const std::uint8_t* PutHeldRecords(const std::uint8_t* at, const std::uint8_t* const end,
                                                                  const std::size_t stride, const std::ptrdiff_t distance,
@@ -123,16 +126,51 @@ template <bool WithPresence, class Put>
         if (!held)
             break;
         // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly the
-        // table's class (Detail::IsExactInstance).
+        // table's class (Detail::IsExactInstance) by its type record's address.
         const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
-        if (&typeid(object) != cpp && typeid(object) != *cpp)
+        if (&typeid(object) != cpp)
             break;
-        if constexpr (WithPresence)
-            *out++ = presence;
-        out = put(reinterpret_cast<std::uintptr_t>(&object), out);
+        std::uint8_t* to;
+        if constexpr (WithPresence) {
+            *out = presence;
+            to = put(reinterpret_cast<std::uintptr_t>(&object), out + 1);
+        } else {
+            to = put(reinterpret_cast<std::uintptr_t>(&object), out);
+        }
+        if (!to)
+            break;
+        out = to;
     }
     into = out;
     return at;
+}
+
+struct HeldRecordsRun {
+    const std::uint8_t* At;
+    std::uint8_t* Out;
+};
+
+// The elements from `at`, where PutHeldRecords stopped, each stored at `out` as PutFixed stores it
+// after its presence byte (if any), up to the first that holds no record of exactly the table's
+// class: where that stopped, and the address past what it stored. Out of line, so that the run's
+// own loop makes no call.
+[[gnu::noinline]] HeldRecordsRun PutHeldRecordsApart(const std::uint8_t* at, const std::uint8_t* const end,
+                                                     const std::size_t stride, const std::ptrdiff_t distance,
+                                                     const std::type_info& cpp, const std::uint8_t presence,
+                                                     const Detail::WritePlan& plan, std::uint8_t* out) noexcept
+{
+    for (; at != end; at += stride) {
+        auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
+        if (!held)
+            break;
+        const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
+        if (typeid(object) != cpp)
+            break;
+        if (presence != 0)
+            *out++ = presence;
+        out = Detail::PutFixed(plan, reinterpret_cast<std::uintptr_t>(&object) + plan.ObjectOffset, out);
+    }
+    return {at, out};
 }
 
 } // namespace
@@ -880,6 +918,12 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
             const auto records = [&](auto put) __attribute__((always_inline)) {
                 at = presence != 0 ? PutHeldRecords<true>(at, end, stride, distance, cpp, presence, out, put)
                                    : PutHeldRecords<false>(at, end, stride, distance, cpp, presence, out, put);
+                if (at != end) {
+                    const HeldRecordsRun rest =
+                        PutHeldRecordsApart(at, end, stride, distance, *cpp, presence, *fixed, out);
+                    at = rest.At;
+                    out = rest.Out;
+                }
             };
             if (fixed->AssetThenCopy) {
                 // As Detail::AssetThenCopyForm stores the record, each distance from the record's
@@ -888,22 +932,42 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
                 const std::ptrdiff_t assetDistance = fixed->AssetDistance;
                 const std::uintptr_t copyAt = offset + fixed->CopyOffset;
                 const std::size_t copySize = fixed->CopySize;
-                const auto assetThenCopy = [&](auto longCopy) __attribute__((always_inline)) {
+                // A size class of the copy: 0 up to 8 bytes, 1 more, 2 exactly 8 (two numbers, every
+                // item's entry), stored as one word.
+                const auto assetThenCopy = [&](auto sizeClass) __attribute__((always_inline)) {
                     records([=](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
-                        to = PutAssetInLine(to, static_cast<const Resource*>(
-                                                    Detail::StoredTarget(root + assetAt, assetDistance)));
+                        // A live asset with its GUID cached, stored here; any other is left to
+                        // PutHeldRecordsApart, as PutFixed stores it.
+                        const auto* asset = static_cast<const Resource*>(
+                            Detail::StoredTarget(root + assetAt, assetDistance));
+                        if constexpr (!Detail::GuidIsItsForm())
+                            return static_cast<std::uint8_t*>(nullptr);
+                        if (!Platform::Logic::Resources::IsAlive(asset))
+                            return static_cast<std::uint8_t*>(nullptr);
+                        const Sys::Guid* guid = asset->CachedGuid();
+                        if (!guid)
+                            return static_cast<std::uint8_t*>(nullptr);
+                        std::memcpy(to, guid, 16);
+                        to += 16;
                         const auto* from = reinterpret_cast<const std::uint8_t*>(root + copyAt);
-                        if constexpr (decltype(longCopy)::value)
-                            Detail::CopyEnds<std::uint64_t>(to, from, copySize);
-                        else
-                            Detail::CopyEnds<std::uint32_t>(to, from, copySize);
-                        return to + copySize;
+                        if constexpr (decltype(sizeClass)::value == 2) {
+                            std::memcpy(to, from, 8);
+                            return to + 8;
+                        } else {
+                            if constexpr (decltype(sizeClass)::value == 1)
+                                Detail::CopyEnds<std::uint64_t>(to, from, copySize);
+                            else
+                                Detail::CopyEnds<std::uint32_t>(to, from, copySize);
+                            return to + copySize;
+                        }
                     });
                 };
-                if (copySize > 8)
-                    assetThenCopy(std::true_type{});
+                if (copySize == 8)
+                    assetThenCopy(std::integral_constant<int, 2>{});
+                else if (copySize > 8)
+                    assetThenCopy(std::integral_constant<int, 1>{});
                 else
-                    assetThenCopy(std::false_type{});
+                    assetThenCopy(std::integral_constant<int, 0>{});
             } else {
                 records([steps, offset](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
                     const std::uintptr_t instance = root + offset;

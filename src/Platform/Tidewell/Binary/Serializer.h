@@ -965,7 +965,16 @@ private:
         std::size_t Slot = 0;
         const Detail::WritePlan* Plan = nullptr;
         std::size_t HeaderSize = 0;
+        // For a plan of an asset and then numbers (WritePlan::AssetThenCopy, every item's entry),
+        // the header and the fields' bytes together, else 0; and the header's bytes (descriptor
+        // and presence) as the first of one word: such a record is stored after one check of the
+        // room, its header with one store, with nothing read from the slot's tables again.
+        std::size_t FixedTotal = 0;
+        std::uint64_t Header = 0;
     };
+    // A held record of the remembered type's asset-then-numbers form, stored where the room for
+    // FixedTotal bytes was checked. Defined with the plan (Detail/WritePlan.h).
+    [[gnu::always_inline]] inline void PutHeldAssetThenCopy(const HeldSlot& held, Sys::Object* object) noexcept;
     struct TypeSlots {
         // Provided, so that a table made by value-initialisation is not zeroed first.
         TypeSlots() noexcept {}

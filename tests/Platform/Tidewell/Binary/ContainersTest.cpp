@@ -1773,8 +1773,9 @@ TEST(BinaryContainers, RecordsOfFixedFieldsOfOneWriterAfterAnother)
 
 // Records of an asset and then 4 to 16 bytes of numbers are stored in one piece, without a step per
 // field: in lists and arrays, at every room around their bytes, with a live, a destroyed and no
-// asset, with and without presence bytes, the bytes are those laid out field by field; held by a
-// record, its later writes (which find the ticket's plan) are those of its first.
+// asset and one whose GUID is still its text (parsed by the write), with and without presence
+// bytes, the bytes are those laid out field by field; held by a record, its later writes (which
+// find the ticket's plan) are those of its first.
 TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
 {
     Fixture f;
@@ -1784,6 +1785,13 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
     const Bytes guid = B({{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
     const auto gone = f.Asset(Sys::Guid(0x01010101, 0x0202, 0x0303, 4, 5, 6, 7, 8, 9, 10, 11));
     gone->Destroy();
+    const auto pending = f.Asset(Sys::Guid(0x10213243, 0x5465, 0x7687, 0x98, 0xa9, 0xba, 0xcb, 0xdc, 0xed, 0xfe, 0x0f));
+    const std::string pendingText = pending->GuidStr();
+    const Bytes pendingGuid =
+        B({{0x43, 0x32, 0x21, 0x10, 0x65, 0x54, 0x87, 0x76, 0x98, 0xa9, 0xba, 0xcb, 0xdc, 0xed, 0xfe, 0x0f}});
+    const auto bytesOf = [&](const std::shared_ptr<Card>& item) {
+        return item == live ? guid : item == pending ? pendingGuid : Bytes(16, 0);
+    };
     const auto put = [](Bytes& out, const auto& value) {
         std::array<std::uint8_t, sizeof(value)> bytes{};
         std::memcpy(bytes.data(), &value, sizeof(value));
@@ -1792,7 +1800,7 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
     const auto check = [&]<class T>(std::uint8_t presence, const auto& numbers, const auto& fill) {
         std::vector<std::shared_ptr<T>> tickets;
         std::int64_t n = 0x0102030405060708;
-        for (const auto& item : {live, std::shared_ptr<Card>(), gone, live}) {
+        for (const auto& item : {live, std::shared_ptr<Card>(), gone, live, pending}) {
             auto t = Sys::MakeShared<T>();
             t->Item = item;
             fill(*t, n);
@@ -1816,6 +1824,8 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
                         w.WriteList(&list, TypeOf<std::vector<std::shared_ptr<T>>>(), true);
                 };
                 Serializer roomy = f.Writer(support);
+                // Its text again: the GUID it parsed is forgotten.
+                pending->SetGuid(pendingText);
                 write(roomy);
                 Bytes expected = Written(roomy);
                 EXPECT_GE(expected.size(), 9u) << name;
@@ -1827,7 +1837,7 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
                     }
                     if (support)
                         expected.push_back(presence);
-                    const Bytes item = t->Item == live ? guid : Bytes(16, 0);
+                    const Bytes item = bytesOf(t->Item);
                     expected.insert(expected.end(), item.begin(), item.end());
                     numbers(expected, *t);
                 }
@@ -1872,9 +1882,10 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
             w.WriteSerializable(&TypeOf<Wallet>(), wallet.get(), true);
             return Written(w);
         };
+        pending->SetGuid(pendingText);
         const Bytes once = write();
         Bytes tail{0x03};
-        const Bytes item = wallet->Second->Item == live ? guid : Bytes(16, 0);
+        const Bytes item = bytesOf(wallet->Second->Item);
         tail.insert(tail.end(), item.begin(), item.end());
         put(tail, wallet->Second->A);
         put(tail, wallet->Second->B);

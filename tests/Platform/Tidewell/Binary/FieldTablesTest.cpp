@@ -1040,6 +1040,83 @@ TEST(BinaryFieldTables, HeldRecordsInARowAreWrittenAsEachAlone)
 
 namespace {
 
+// An item's entry of an asset and then numbers (Ticket12), held by strong reference.
+class TicketHolder : public Tidewell::WorldObject {
+    SYS_OBJECT(TicketHolder)
+public:
+    explicit TicketHolder(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _before = 0;
+    std::shared_ptr<Ticket12> _ticket;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(TicketHolder, "BinaryTest.TicketHolder")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_before", &TicketHolder::_before).NonPublic().SerializeField();
+    t.Field("_ticket", &TicketHolder::_ticket).NonPublic().SerializeField();
+}
+
+// Entries of an asset and then numbers held by reference, one after another in one writer (the
+// second and later of a type in a row stored from the header the writer keeps for it), are the
+// bytes of each written alone, with a live, a destroyed and no asset, no entry and one of a derived
+// class among them; at every room up to and past their bytes, a writer too short for them fails.
+TEST(BinaryFieldTables, HeldEntriesOfAnAssetAndNumbersInARowAtEveryRoom)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<TicketHolder>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket12>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket12Plus>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    auto gone = f.Asset(Sys::Guid::Parse("01010101-0202-0303-0405-060708090a0b"));
+    gone->Destroy();
+    std::uint32_t id = 80;
+    const auto holder = [&](std::shared_ptr<Ticket12> ticket, std::shared_ptr<Card> item, std::int32_t n) {
+        auto made = f.Object<TicketHolder>(id++);
+        made->_before = n;
+        if (ticket) {
+            ticket->Item = std::move(item);
+            ticket->A = n;
+            ticket->B = -n;
+            ticket->C = n * 1000;
+        }
+        made->_ticket = std::move(ticket);
+        return made;
+    };
+    const auto ticket = [] { return Sys::MakeShared<Ticket12>(); };
+    const std::vector<std::shared_ptr<TicketHolder>> holders = {
+        holder(ticket(), f.card, 1),  holder(ticket(), f.card, 2),
+        holder(ticket(), gone, 3),    holder(ticket(), nullptr, 4),
+        holder(nullptr, nullptr, 5),  holder(ticket(), f.card, 6),
+        holder(Sys::MakeShared<Ticket12Plus>(), f.card, 7),
+        holder(ticket(), f.card, 8),
+    };
+    const auto& table = f.Table(TypeOf<TicketHolder>());
+    Bytes expected;
+    for (const auto& made : holders) {
+        Serializer alone = f.Writer();
+        Fields::Serialize(table, *made, static_cast<Tidewell::Binary::ISerializer&>(alone));
+        const Bytes one = Written(alone);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    for (std::size_t room = 1; room <= expected.size() + 24; ++room) {
+        Serializer w = f.Writer(true, static_cast<std::uint32_t>(room));
+        const auto all = [&] {
+            for (const auto& made : holders)
+                Fields::Serialize(table, *made, w);
+        };
+        if (room < expected.size()) {
+            EXPECT_THROW(all(), Sys::IndexOutOfRangeException) << "room " << room;
+            continue;
+        }
+        all();
+        EXPECT_EQ(Written(w), expected) << "room " << room;
+    }
+}
+
+namespace {
+
 // The table of every field of Census, its static one included.
 Tidewell::Binary::FieldsInfo CensusTable()
 {

@@ -470,10 +470,17 @@ namespace Tidewell::Binary {
         // The same type as the last held record: its slot and plan as they were, only the depth
         // and the room for the header tested again.
         const HeldSlot& held = _typeSlots.Slots->Held;
-        if (type && type == held.Type && _depth + 2 <= MaxNestingDepth &&
-            _bufferSize.Value - static_cast<std::size_t>(_position.Value) >= held.HeaderSize) {
-            WriteHeldPlanned(held.Slot, *held.Plan, object);
-            return;
+        if (type && type == held.Type && _depth + 2 <= MaxNestingDepth) {
+            const std::size_t room = _bufferSize.Value - static_cast<std::size_t>(_position.Value);
+            if (held.FixedTotal != 0 && room >= held.FixedTotal) {
+                PutHeldAssetThenCopy(held, object);
+                return;
+            }
+            // Where the whole record does not fit, the plan's write fails where the buffer ends.
+            if (room >= held.HeaderSize) {
+                WriteHeldPlanned(held.Slot, *held.Plan, object);
+                return;
+            }
         }
         if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
             // Before the first write of the type there is no plan yet: the cast below makes it.
@@ -481,8 +488,19 @@ namespace Tidewell::Binary {
             const Detail::WritePlan* plan = _typeSlots.Slots->Fields[index].First.Fields->Plan();
             if (plan && plan->FromObject) {
                 // A slot found is in the writer's own tables.
-                _typeSlots.Made->Held = {type, index, plan,
-                                         std::size_t{_typeSlots.Slots->Elements[index].Entry.DescriptorSize} + 1};
+                const ElementTypeEntry& own = _typeSlots.Slots->Elements[index].Entry;
+                HeldSlot& made = _typeSlots.Made->Held;
+                made = {type, index, plan, std::size_t{own.DescriptorSize} + 1, 0, 0};
+                // The header as PutFixedRecord stores it: the descriptor, then the presence byte.
+                // Bytes past it are stored over by the fields: the descriptor is copied whole, in one
+                // move of its known size, whatever its own size.
+                if (plan->AssetThenCopy && !plan->FixedNamesObjects) {
+                    std::uint8_t header[sizeof(made.Header)] = {};
+                    std::memcpy(header, own.Descriptor.data(), own.Descriptor.size());
+                    header[own.DescriptorSize] = _typeSlots.Slots->Fields[index].First.Fields->Presence();
+                    std::memcpy(&made.Header, header, sizeof(header));
+                    made.FixedTotal = made.HeaderSize + plan->FixedSize;
+                }
                 WriteHeldPlanned(index, *plan, object);
                 return;
             }
@@ -503,6 +521,17 @@ namespace Tidewell::Binary {
     const FieldsInfo& fields = PutRecordHeader(slot);
     const RecordLevels levels{_depth};
     fields.WritePlanned(plan, value, *this);
+}
+
+[[gnu::always_inline]] inline void Serializer::PutHeldAssetThenCopy(const HeldSlot& held, Sys::Object* object) noexcept
+{
+    // The room holds the header's word: the record's fields (an asset's 16 bytes among them)
+    // follow the header within it, over the word's bytes past the header.
+    std::uint8_t* const out = _buffer.data() + _position.Value;
+    std::memcpy(out, &held.Header, sizeof(held.Header));
+    const Detail::WritePlan& plan = *held.Plan;
+    EndAt(Detail::AssetThenCopyForm(plan).Put(reinterpret_cast<std::uintptr_t>(object) + plan.ObjectOffset,
+                                              out + held.HeaderSize));
 }
 
 [[gnu::always_inline]] inline bool Serializer::PutFixedRecord(std::size_t slot, const Detail::WritePlan& plan,
