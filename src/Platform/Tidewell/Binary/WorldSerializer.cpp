@@ -1649,11 +1649,13 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
         // A kept record is put in place part by part on commit, which can leave the fields that
         // read as the object holds them where they are.
         kept.LeftAsHeld = 0;
-        if (spare.Read == EBoxRead::Record && kept.Keeps && !StagedBefore(target.get())) {
+        const bool leaves = spare.Read == EBoxRead::Record || spare.Read == EBoxRead::Dictionary;
+        if (leaves && kept.Keeps && !StagedBefore(target.get())) {
             // The prior is the object's own field: a dictionary of its keys with other numbers
             // takes them in place, and a packet that is not applied puts them back with the
             // direct reads, for which the object is held. A later update of the object in the
-            // packet reads against them.
+            // packet reads against them. A dictionary field that stays is the one part of its
+            // spare left as held.
             if (!held) {
                 _directHolds.push_back(target);
                 held = true;
@@ -1666,8 +1668,14 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                 }
                 ~Log() { reader.KeepPriorWrites(nullptr); }
             } log(_reader, _priorWrites);
-            read = _reader.ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
-                   (!kept.Value || kept.Value.Type() == &type);
+            if (spare.Read == EBoxRead::Dictionary) {
+                bool left = false;
+                read = _reader.ReadDictionary(kept.Value.Data(), type, field.UseFullPrecision, prior, &left);
+                kept.LeftAsHeld = left ? 1 : 0;
+            } else {
+                read = _reader.ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
+                       (!kept.Value || kept.Value.Type() == &type);
+            }
         } else
             read = readInto(kept.Value);
         if (read) {
@@ -1900,7 +1908,7 @@ std::vector<WorldSerializer::KeptPart> WorldSerializer::KeptPartsOf(const Sys::T
 {
     std::vector<KeptPart> parts;
     if (const Sys::ContainerInfo* c = type.Container()) {
-        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type), 0});
+        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type), 1});
         return parts;
     }
     const auto fields = info->Fields();
