@@ -1473,16 +1473,34 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         // there fails again).
         const std::size_t keySize = left ? ScalarSizeOf(keyCode) : 0;
         const std::size_t valueSize = ScalarSizeOf(valueCode);
+        // A text key (counts by name) is compared with the prior's where it lies, not copied out:
+        // the same text, or the empty one for a null text, is the key the read would make.
+        const bool textKeys = left && KindOf(keyCode) == TypeInfoCode::String;
+        const auto sameKey = [&](const std::uint8_t* held) __attribute__((always_inline)) {
+            if (!textKeys)
+                return readKey(*this, key, useFullPrecision) && SameScalar(key, held, keySize);
+            const std::string& text = *reinterpret_cast<const std::string*>(held);
+            std::uint16_t length;
+            if (!ReadLittleEndian(length))
+                return false;
+            if (length == 0xFFFF)
+                return text.empty();
+            if (length != text.size() || Remaining() < length ||
+                std::memcmp(_buffer.data() + _position, text.data(), length) != 0)
+                return false;
+            _position += length;
+            return true;
+        };
         const void* entries[2];
-        if (keySize != 0 && valueSize != 0 && prior && dictionary != prior && c->CompactEntries(prior, entries) &&
-            c->Count(prior) == count) {
+        if ((keySize != 0 || textKeys) && valueSize != 0 && prior && dictionary != prior &&
+            c->CompactEntries(prior, entries) && c->Count(prior) == count) {
             const std::int32_t start = _position;
             const std::size_t stride = c->CopiedStride();
             const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
             const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
             std::int32_t same = 0;
-            for (; same < count && readKey(*this, key, useFullPrecision) && readValue(*this, value, useFullPrecision) &&
-                   SameScalar(key, heldKey, keySize) && SameScalar(value, heldValue, valueSize);
+            for (; same < count && sameKey(heldKey) && readValue(*this, value, useFullPrecision) &&
+                   SameScalar(value, heldValue, valueSize);
                  ++same, heldKey += stride, heldValue += stride) {
             }
             if (same == count) {
@@ -1496,8 +1514,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 heldKey = static_cast<const std::uint8_t*>(entries[0]);
                 auto* heldAt = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(entries[1]));
                 std::int32_t at = 0;
-                for (; at < count && readKey(*this, key, useFullPrecision) && readValue(*this, value, useFullPrecision) &&
-                       SameScalar(key, heldKey, keySize);
+                for (; at < count && sameKey(heldKey) && readValue(*this, value, useFullPrecision);
                      ++at, heldKey += stride, heldAt += stride)
                     WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
                 if (at == count) {
