@@ -432,6 +432,8 @@ void WorldSerializer::TakeBackDirectReads() noexcept
     // Each wrote other places than the direct reads: the order between the two does not matter.
     if (!_priorWrites.empty())
         Deserializer::PutBack(_priorWrites, 0);
+    if (!_priorTexts.empty())
+        Deserializer::PutBack(_priorTexts, 0);
     for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
         std::memcpy(it->Address, it->InSmall() ? static_cast<const void*>(&it->Small) : _directBytes.data() + it->Offset,
                     it->Size);
@@ -443,6 +445,8 @@ void WorldSerializer::KeepDirectReads() noexcept
     _directReads.clear();
     _directBytes.clear();
     _priorWrites.clear();
+    if (!_priorTexts.empty())
+        _priorTexts.clear();
     if (!_directHolds.empty())
         _directHolds.clear();
 }
@@ -473,7 +477,7 @@ void WorldSerializer::ClearScratch() noexcept
     }
     // Reads that no commit took over belong to a packet that is not applied. Most calls have none
     // (the writing side never has any): no call then.
-    if (!_directReads.empty() || !_directBytes.empty() || !_priorWrites.empty())
+    if (!_directReads.empty() || !_directBytes.empty() || !_priorWrites.empty() || !_priorTexts.empty())
         TakeBackDirectReads();
     _snapshotsCache.clear();
     _objectsUpdated.clear();
@@ -1662,12 +1666,14 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
             }
             const struct Log {
                 Deserializer& reader;
-                explicit Log(Deserializer& r, std::vector<Deserializer::PriorWrite>& log) : reader(r)
+                explicit Log(Deserializer& r, std::vector<Deserializer::PriorWrite>& log,
+                             std::vector<Deserializer::PriorText>& texts)
+                    : reader(r)
                 {
-                    reader.KeepPriorWrites(&log);
+                    reader.KeepPriorWrites(&log, &texts);
                 }
                 ~Log() { reader.KeepPriorWrites(nullptr); }
-            } log(_reader, _priorWrites);
+            } log(_reader, _priorWrites, _priorTexts);
             if (spare.Read == EBoxRead::Dictionary) {
                 bool left = false;
                 read = _reader.ReadDictionary(kept.Value.Data(), type, field.UseFullPrecision, prior, &left);

@@ -516,6 +516,7 @@ private:
     // The dictionary values of a kept record's read written into the object's own dictionaries
     // (Deserializer::KeepPriorWrites), taken back or kept with the direct reads.
     std::vector<Deserializer::PriorWrite> _priorWrites;
+    std::vector<Deserializer::PriorText> _priorTexts;
     // The objects of the direct reads that nothing else in the scratch holds for as long as the
     // reads last, one per update: a take-back must not write into an object that is gone.
     std::vector<std::shared_ptr<WorldObject>> _directHolds;

@@ -1525,6 +1525,12 @@ TEST_F(WorldSerializerTest, AnObjectsOwnDictionariesEndAsSentAndRefusedPacketsLe
          {{"hp", box(2)}, {"on", box(true)}, {"tag", box(std::string("x"))}}},
         {"later ones changed", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
          {{"hp", box(2)}, {"on", box(false)}, {"tag", box(std::string("y"))}}},
+        {"a longer text", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(2)}, {"on", box(false)}, {"tag", box(longName)}}},
+        {"a number of another type", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(2.5f)}, {"on", box(false)}, {"tag", box(longName)}}},
+        {"and back", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(3)}, {"on", box(false)}, {"tag", box(longName)}}},
         {"other kinds", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
          {{"hp", box(2.5f)}, {"on", box(1)}, {"tag", Sys::Box()}}},
         {"other keys of their lengths", {{"BattleCard", 2}, {"Relix", 5}}, {{a, 2}, {b, 5}},
@@ -1544,8 +1550,8 @@ TEST_F(WorldSerializerTest, AnObjectsOwnDictionariesEndAsSentAndRefusedPacketsLe
         expectSent(step.name);
     }
 
-    // The same keys with other values, then a byte past the packet's end: refused, after the
-    // values were read into the replica's entries.
+    // The same keys with other numbers and texts, then a byte past the packet's end: refused,
+    // after the values were read into the replica's entries.
     const Names names = {{"Relic", 7}, {"BattleCard", 1}};
     const Cards cards = {{a, 7}, {b, 1}};
     const Vars vars = {{"hp", box(7)}, {"on", box(true)}, {"tag", box(std::string("x"))}};
@@ -1554,7 +1560,7 @@ TEST_F(WorldSerializerTest, AnObjectsOwnDictionariesEndAsSentAndRefusedPacketsLe
     const auto heldCards = cardsOf(*copy);
     const auto heldVars = varsOf(*copy);
     Bytes packet = send({{"Relic", 8}, {"BattleCard", 9}}, {{a, 8}, {b, 9}},
-                        {{"hp", box(8)}, {"on", box(false)}, {"tag", box(std::string("x"))}});
+                        {{"hp", box(8)}, {"on", box(false)}, {"tag", box(longName)}});
     packet.push_back(0);
     EXPECT_FALSE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
     EXPECT_EQ(namesOf(*copy), heldNames);
