@@ -418,3 +418,11 @@ SYS_DEFINE_TYPE(BinaryTest::Ledger, "BinaryTest.Ledger")
     t.Field("_tally", &Ledger::_tally).NonPublic().SerializeField();
     t.Field("_spent", &Ledger::_spent).NonPublic().SerializeField();
 }
+
+SYS_DEFINE_TYPE(BinaryTest::Figures, "BinaryTest.Figures")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_byName", &Figures::_byName).NonPublic().SerializeField();
+    t.Field("_byCard", &Figures::_byCard).NonPublic().SerializeField();
+    t.Field("_vars", &Figures::_vars).NonPublic().SerializeField();
+}

@@ -441,6 +441,18 @@ public:
     Spent _spent;
 };
 
+// A world object holding dictionaries as its own fields: counts by name and by asset, and
+// untyped values by name (as script variables are).
+class Figures : public Tidewell::WorldObject {
+    SYS_OBJECT(Figures)
+public:
+    explicit Figures(Sys::Blank b) : WorldObject(b) {}
+    explicit Figures(Tidewell::IWorld& world) : WorldObject(world) {}
+    Sys::Dictionary<std::string, std::int32_t> _byName;
+    Sys::Dictionary<std::shared_ptr<Card>, std::int32_t> _byCard;
+    Sys::Dictionary<std::string, Sys::Box> _vars;
+};
+
 // An entry record compared by identity, as a dictionary's key: its fields are declared by its
 // base, a plain number, a float and an asset.
 class PickBase : public Sys::Object {

@@ -1381,6 +1381,22 @@ bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool u
     return ReadElements(*c, array, 0, count, code, useFullPrecision, nullptr, reference);
 }
 
+// A null text reads as the empty one.
+[[gnu::always_inline]] inline bool Deserializer::SameText(const void* held)
+{
+    const std::string& text = *static_cast<const std::string*>(held);
+    std::uint16_t length;
+    if (!ReadLittleEndian(length))
+        return false;
+    if (length == 0xFFFF)
+        return text.empty();
+    if (length != text.size() || Remaining() < length ||
+        std::memcmp(_buffer.data() + _position, text.data(), length) != 0)
+        return false;
+    _position += length;
+    return true;
+}
+
 bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
     return ReadDictionary(dictionary, dictionaryType, useFullPrecision, nullptr);
@@ -1473,16 +1489,23 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         // there fails again).
         const std::size_t keySize = left ? ScalarSizeOf(keyCode) : 0;
         const std::size_t valueSize = ScalarSizeOf(valueCode);
+        // A text key (counts by name) is compared with the prior's where it lies, not copied out:
+        // the same text, or the empty one for a null text, is the key the read would make.
+        const bool textKeys = left && KindOf(keyCode) == TypeInfoCode::String;
+        const auto sameKey = [&](const std::uint8_t* held) __attribute__((always_inline)) {
+            return textKeys ? SameText(held)
+                            : readKey(*this, key, useFullPrecision) && SameScalar(key, held, keySize);
+        };
         const void* entries[2];
-        if (keySize != 0 && valueSize != 0 && prior && dictionary != prior && c->CompactEntries(prior, entries) &&
-            c->Count(prior) == count) {
+        if ((keySize != 0 || textKeys) && valueSize != 0 && prior && dictionary != prior &&
+            c->CompactEntries(prior, entries) && c->Count(prior) == count) {
             const std::int32_t start = _position;
             const std::size_t stride = c->CopiedStride();
             const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
             const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
             std::int32_t same = 0;
-            for (; same < count && readKey(*this, key, useFullPrecision) && readValue(*this, value, useFullPrecision) &&
-                   SameScalar(key, heldKey, keySize) && SameScalar(value, heldValue, valueSize);
+            for (; same < count && sameKey(heldKey) && readValue(*this, value, useFullPrecision) &&
+                   SameScalar(value, heldValue, valueSize);
                  ++same, heldKey += stride, heldValue += stride) {
             }
             if (same == count) {
@@ -1496,8 +1519,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 heldKey = static_cast<const std::uint8_t*>(entries[0]);
                 auto* heldAt = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(entries[1]));
                 std::int32_t at = 0;
-                for (; at < count && readKey(*this, key, useFullPrecision) && readValue(*this, value, useFullPrecision) &&
-                       SameScalar(key, heldKey, keySize);
+                for (; at < count && sameKey(heldKey) && readValue(*this, value, useFullPrecision);
                      ++at, heldKey += stride, heldAt += stride)
                     WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
                 if (at == count) {
@@ -1756,6 +1778,12 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     // conversions from boxes into a key and value of the entry's own types.
     const bool directEntries = !assetKeys && keyScratch && c->Key().storage == Sys::FieldStorage::Value &&
                                c->Value().storage == Sys::FieldStorage::Boxed;
+    // Untyped values by name (script variables) against the prior, out of line.
+    if (left && prior && directEntries && valueCode == TypeInfoCode::Object && KindOf(keyCode) == TypeInfoCode::String &&
+        dictionary != prior && ReadValuesIntoPrior(*c, prior, count, useFullPrecision)) {
+        *left = true;
+        return true;
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         bool keyRead = true;
         Sys::Box ownKey = assetKeys ? readAsset(keyRead) : Sys::Box();
@@ -1778,6 +1806,69 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             return false;
     }
     return true;
+}
+
+// Each value is its descriptor and then its scalar, two levels deeper than the dictionary, as the
+// general read finds it; a number or a text whose type is not the entry's, and any other value,
+// leave the read to the general way, with what was written put back.
+bool Deserializer::ReadValuesIntoPrior(const Sys::ContainerInfo& c, const void* prior, std::int32_t count,
+                                       bool useFullPrecision)
+{
+    const void* entries[2];
+    if (!_priorWrites || !_priorTexts || _depth + 2 > MaxNestingDepth || !c.CompactEntries(prior, entries) ||
+        c.Count(prior) != count)
+        return false;
+    const std::int32_t start = _position;
+    const std::size_t logged = _priorWrites->size();
+    const std::size_t textsLogged = _priorTexts->size();
+    const std::size_t stride = c.CopiedStride();
+    const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
+    const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
+    const auto intoHeld = [&](const Sys::Box& held) {
+        if (Remaining() < 1 || held.IsReference())
+            return false;
+        const std::uint8_t byte = _buffer[static_cast<std::size_t>(_position)];
+        const auto kind = static_cast<TypeInfoCode>(byte);
+        if (KindOf(kind) != kind || !IsScalarKind(kind) || _codeTypes[byte] == nullptr || _codeTypes[byte] != held.Type())
+            return false;
+        ++_position;
+        void* const data = const_cast<Sys::Box&>(held).Data();
+        if (kind == TypeInfoCode::String) {
+            const std::int32_t at = _position;
+            if (SameText(data))
+                return true;
+            _position = at;
+            PriorText& text = _priorTexts->emplace_back();
+            text.Address = static_cast<std::string*>(data);
+            text.Former.swap(*text.Address);
+            return Read(*text.Address);
+        }
+        const std::size_t size = ScalarSizeOf(kind);
+        std::uint64_t number = 0;
+        if (!WritesInPlace(size) || !ScalarReaderOf(kind)(*this, &number, useFullPrecision))
+            return false;
+        WriteIntoPrior(*_priorWrites, data, &number, size);
+        return true;
+    };
+    std::int32_t at = 0;
+    for (; at < count && SameText(heldKey) && intoHeld(*reinterpret_cast<const Sys::Box*>(heldValue));
+         ++at, heldKey += stride, heldValue += stride) {
+    }
+    if (at == count)
+        return true;
+    PutBack(*_priorTexts, textsLogged);
+    PutBack(*_priorWrites, logged);
+    _position = start;
+    return false;
+}
+
+void Deserializer::PutBack(std::vector<PriorText>& log, std::size_t kept) noexcept
+{
+    for (std::size_t i = log.size(); i > kept; --i) {
+        PriorText& text = log[i - 1];
+        text.Address->swap(text.Former);
+    }
+    log.resize(kept);
 }
 
 void Deserializer::PutBack(std::vector<PriorWrite>& log, std::size_t kept) noexcept

@@ -233,7 +233,10 @@ public:
     // order and the prior holds no vacated slot, so that the prior is what the read would make:
     // none, or keys and values of a scalar kind, or asset keys that are the prior's live assets,
     // or record keys compared in place whose fields read as those of the prior's keys, with values
-    // of a scalar kind. While a log of prior writes is kept (KeepPriorWrites), also
+    // of a scalar kind (the keys of a scalar kind may be texts). While a log of prior writes is
+    // kept (KeepPriorWrites), also when the data is the prior's text keys in its order, as many as
+    // it holds, with untyped values each a number or a text of the type the prior's entry holds
+    // (a text that differs goes into the entry, logged in the log of texts), and
     // when the data is the prior's keys in its order, as many as it holds, with other values:
     // those are written into the prior's entries in place (the prior is then what the read would
     // make), each entry's former bytes added to the log for the caller to put back should the
@@ -256,13 +259,24 @@ public:
         std::uint64_t Former = 0;
         std::uint32_t Size = 0;
     };
+    // A text a read wrote into a prior's untyped value in place, and the text it held.
+    struct PriorText {
+        std::string* Address = nullptr;
+        std::string Former;
+    };
     // Where the dictionary reads with `left` log what they write into their priors, or null (the
-    // reads then leave their priors as they are). The caller's priors must be its own to change
-    // while it is set. Not copied with the reader.
-    void KeepPriorWrites(std::vector<PriorWrite>* log) noexcept { _priorWrites = log; }
+    // reads then leave their priors as they are), and where they log the texts they write so
+    // (null: they write none). The caller's priors must be its own to change while it is set.
+    // Not copied with the reader.
+    void KeepPriorWrites(std::vector<PriorWrite>* log, std::vector<PriorText>* texts = nullptr) noexcept
+    {
+        _priorWrites = log;
+        _priorTexts = texts;
+    }
     // Puts back, last first, the bytes the entries of `log` past its first `kept` held, and drops
     // those entries.
     static void PutBack(std::vector<PriorWrite>& log, std::size_t kept) noexcept;
+    static void PutBack(std::vector<PriorText>& log, std::size_t kept) noexcept;
     bool ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
     bool ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     bool Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType) override;
@@ -362,6 +376,14 @@ private:
         Sys::Box Spare;
     };
     std::size_t HoldPriorEntries(const Sys::ContainerInfo& c, const void* prior);
+    // Whether the next text is the std::string at `held`, read past where it is.
+    bool SameText(const void* held);
+    // For a dictionary of untyped values by name read with `left` (see ReadDictionary): whether
+    // the data is the prior's names in its order, each value a number or a text of the type its
+    // entry holds, which then go into the prior's entries in place, logged. Otherwise nothing is
+    // consumed or written.
+    bool ReadValuesIntoPrior(const Sys::ContainerInfo& c, const void* prior, std::int32_t count,
+                             bool useFullPrecision);
     // The layout of the record keys of `c` (keyType, as the descriptor names it) in `record`, a
     // new one of that type; false when they are not compared in place.
     bool LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeInfo& keyType, Sys::Box& record,
@@ -492,6 +514,7 @@ private:
     std::vector<const void*> _priorKeys;
     std::size_t _priorTop = 0;
     std::vector<PriorWrite>* _priorWrites = nullptr;
+    std::vector<PriorText>* _priorTexts = nullptr;
     std::span<const std::uint8_t> _buffer;
     std::vector<std::uint8_t> _own;
     std::int32_t _limit = 0;

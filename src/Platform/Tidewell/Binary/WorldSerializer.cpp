@@ -432,6 +432,8 @@ void WorldSerializer::TakeBackDirectReads() noexcept
     // Each wrote other places than the direct reads: the order between the two does not matter.
     if (!_priorWrites.empty())
         Deserializer::PutBack(_priorWrites, 0);
+    if (!_priorTexts.empty())
+        Deserializer::PutBack(_priorTexts, 0);
     for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
         std::memcpy(it->Address, it->InSmall() ? static_cast<const void*>(&it->Small) : _directBytes.data() + it->Offset,
                     it->Size);
@@ -443,6 +445,8 @@ void WorldSerializer::KeepDirectReads() noexcept
     _directReads.clear();
     _directBytes.clear();
     _priorWrites.clear();
+    if (!_priorTexts.empty())
+        _priorTexts.clear();
     if (!_directHolds.empty())
         _directHolds.clear();
 }
@@ -473,7 +477,7 @@ void WorldSerializer::ClearScratch() noexcept
     }
     // Reads that no commit took over belong to a packet that is not applied. Most calls have none
     // (the writing side never has any): no call then.
-    if (!_directReads.empty() || !_directBytes.empty() || !_priorWrites.empty())
+    if (!_directReads.empty() || !_directBytes.empty() || !_priorWrites.empty() || !_priorTexts.empty())
         TakeBackDirectReads();
     _snapshotsCache.clear();
     _objectsUpdated.clear();
@@ -1649,25 +1653,35 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
         // A kept record is put in place part by part on commit, which can leave the fields that
         // read as the object holds them where they are.
         kept.LeftAsHeld = 0;
-        if (spare.Read == EBoxRead::Record && kept.Keeps && !StagedBefore(target.get())) {
+        const bool leaves = spare.Read == EBoxRead::Record || spare.Read == EBoxRead::Dictionary;
+        if (leaves && kept.Keeps && !StagedBefore(target.get())) {
             // The prior is the object's own field: a dictionary of its keys with other numbers
             // takes them in place, and a packet that is not applied puts them back with the
             // direct reads, for which the object is held. A later update of the object in the
-            // packet reads against them.
+            // packet reads against them. A dictionary field that stays is the one part of its
+            // spare left as held.
             if (!held) {
                 _directHolds.push_back(target);
                 held = true;
             }
             const struct Log {
                 Deserializer& reader;
-                explicit Log(Deserializer& r, std::vector<Deserializer::PriorWrite>& log) : reader(r)
+                explicit Log(Deserializer& r, std::vector<Deserializer::PriorWrite>& log,
+                             std::vector<Deserializer::PriorText>& texts)
+                    : reader(r)
                 {
-                    reader.KeepPriorWrites(&log);
+                    reader.KeepPriorWrites(&log, &texts);
                 }
                 ~Log() { reader.KeepPriorWrites(nullptr); }
-            } log(_reader, _priorWrites);
-            read = _reader.ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
-                   (!kept.Value || kept.Value.Type() == &type);
+            } log(_reader, _priorWrites, _priorTexts);
+            if (spare.Read == EBoxRead::Dictionary) {
+                bool left = false;
+                read = _reader.ReadDictionary(kept.Value.Data(), type, field.UseFullPrecision, prior, &left);
+                kept.LeftAsHeld = left ? 1 : 0;
+            } else {
+                read = _reader.ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
+                       (!kept.Value || kept.Value.Type() == &type);
+            }
         } else
             read = readInto(kept.Value);
         if (read) {
@@ -1900,7 +1914,7 @@ std::vector<WorldSerializer::KeptPart> WorldSerializer::KeptPartsOf(const Sys::T
 {
     std::vector<KeptPart> parts;
     if (const Sys::ContainerInfo* c = type.Container()) {
-        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type), 0});
+        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type), 1});
         return parts;
     }
     const auto fields = info->Fields();

@@ -270,7 +270,7 @@ private:
     // A part of a kept value at Offset bytes into it: a container (a plain container is its own
     // one part), exchanged by its member swap where it has one, else by SwapValues of Type; or
     // Size bytes of numbers (Container null), copied. `Field`: a record's container part's bit
-    // among the fields a read left as they were (0 for the others).
+    // among the fields a read left as they were, bit 0 for a plain container (0 for numbers).
     struct KeptPart {
         std::size_t Offset = 0;
         std::size_t Size = 0;
@@ -300,7 +300,8 @@ private:
         // Where a kept value's parts lie and how each changes places, found once (HandOverKept).
         std::vector<KeptPart> Parts;
         // The fields of the record read into `Value` that read as what its place holds, left
-        // there on commit (Deserializer::ReadSerializable's leftAsHeld).
+        // there on commit (Deserializer::ReadSerializable's leftAsHeld); for a dictionary, bit 0
+        // where the field's own dictionary stays (Deserializer::ReadDictionary's left).
         std::uint64_t LeftAsHeld = 0;
         // The type's next spare (-1: none), for the next field of the type a packet reads while
         // this one is lent: the first entry of a type is the one SpareOf finds.
@@ -515,6 +516,7 @@ private:
     // The dictionary values of a kept record's read written into the object's own dictionaries
     // (Deserializer::KeepPriorWrites), taken back or kept with the direct reads.
     std::vector<Deserializer::PriorWrite> _priorWrites;
+    std::vector<Deserializer::PriorText> _priorTexts;
     // The objects of the direct reads that nothing else in the scratch holds for as long as the
     // reads last, one per update: a take-back must not write into an object that is gone.
     std::vector<std::shared_ptr<WorldObject>> _directHolds;

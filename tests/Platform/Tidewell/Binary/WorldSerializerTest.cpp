@@ -1421,6 +1421,155 @@ TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyCha
     expectSent("after refused");
 }
 
+// An object's own dictionaries against what the replica holds: counts by name and by asset and
+// untyped values by name end as sent through every change of keys, order and values, and a
+// packet refused after values went into the replica's entries leaves them as they were.
+TEST_F(WorldSerializerTest, AnObjectsOwnDictionariesEndAsSentAndRefusedPacketsLeaveThem)
+{
+    using BinaryTest::Card;
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Figures>());
+    std::map<std::string, std::shared_ptr<Card>> assets;
+    const auto asset = [&](const char* text) {
+        auto card = Sys::MakeShared<Card>();
+        card->SetGuid(Sys::Guid::Parse(text));
+        assets[card->Guid().ToString()] = card;
+        return card;
+    };
+    const auto a = asset("00112233-4455-6677-8899-aabbccddeeff");
+    const auto b = asset("10112233-4455-6677-8899-aabbccddeeff");
+    const Tidewell::Binary::ResourceFunc resources = [&](const Sys::Guid& guid, const Sys::TypeInfo&) {
+        const auto found = assets.find(guid.ToString());
+        return found == assets.end() ? nullptr : std::shared_ptr<Platform::Logic::Resources::Resource>(found->second);
+    };
+    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto figures = Tidewell::MakeObject<BinaryTest::Figures>(server.Stub());
+    Tidewell::WorldChanges changes;
+    server.Sync(&changes);
+    changes.Clear();
+    WorldSerializer::Options serverOptions;
+    WorldSerializer out(server, registry, {}, &serverOptions);
+    WorldSerializer::Options replicaOptions = Match::ClientOptions();
+    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer in(replica, registry, resources, &replicaOptions);
+    ASSERT_TRUE(out.Resync(&changes));
+    ASSERT_TRUE(in.ApplyChanges(Save(out, changes), nullptr, nullptr, EApplyFlag::None));
+    const auto copy = std::dynamic_pointer_cast<BinaryTest::Figures>(replica.Objects().Find(figures->Id())->lock());
+    ASSERT_NE(copy, nullptr);
+
+    using Names = std::vector<std::pair<std::string, std::int32_t>>;
+    using Cards = std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>>;
+    using Vars = std::vector<std::pair<std::string, Sys::Box>>;
+    const auto namesOf = [](const BinaryTest::Figures& f) {
+        Names entries;
+        for (const auto& [name, count] : f._byName)
+            entries.emplace_back(name, count);
+        return entries;
+    };
+    const auto cardsOf = [](const BinaryTest::Figures& f) {
+        Cards entries;
+        for (const auto& [card, count] : f._byCard)
+            entries.emplace_back(card, count);
+        return entries;
+    };
+    // A variable as its type and value, for comparing.
+    const auto show = [](const Sys::Box& v) -> std::string {
+        if (v.Is<std::int32_t>())
+            return "int " + std::to_string(v.Get<std::int32_t>());
+        if (v.Is<bool>())
+            return v.Get<bool>() ? "bool true" : "bool false";
+        if (v.Is<float>())
+            return "float " + std::to_string(v.Get<float>());
+        if (v.Is<std::string>())
+            return "text " + v.Get<std::string>();
+        return v ? "other" : "null";
+    };
+    const auto varsOf = [&](const BinaryTest::Figures& f) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const auto& [name, value] : f._vars)
+            entries.emplace_back(name, show(value));
+        return entries;
+    };
+    const auto send = [&](const Names& names, const Cards& cards, const Vars& vars) {
+        figures->_byName.Clear();
+        for (const auto& [name, count] : names)
+            figures->_byName.Add(name, count);
+        figures->_byCard.Clear();
+        for (const auto& [card, count] : cards)
+            figures->_byCard.Add(card, count);
+        figures->_vars.Clear();
+        for (const auto& [name, value] : vars)
+            figures->_vars.Add(name, value);
+        figures->MakeDirty();
+        server.DoStep(changes);
+        EXPECT_TRUE(out.Sync(changes));
+        return Save(out, changes);
+    };
+    const auto expectSent = [&](const std::string& name) {
+        EXPECT_EQ(namesOf(*copy), namesOf(*figures)) << name;
+        EXPECT_EQ(cardsOf(*copy), cardsOf(*figures)) << name;
+        EXPECT_EQ(varsOf(*copy), varsOf(*figures)) << name;
+    };
+    const auto box = [](auto value) { return Sys::Box::From(value); };
+    const std::string longName = "a name longer than any short text kept in place";
+    struct Step {
+        const char* name;
+        Names names;
+        Cards cards;
+        Vars vars;
+    };
+    const std::vector<Step> steps = {
+        {"first", {{"BattleCard", 1}}, {{a, 1}}, {{"hp", box(1)}}},
+        {"other counts", {{"BattleCard", 2}}, {{a, 2}}, {{"hp", box(2)}}},
+        {"longer", {{"BattleCard", 2}, {"Relic", 1}}, {{a, 2}, {b, 1}},
+         {{"hp", box(2)}, {"on", box(true)}, {"tag", box(std::string("x"))}}},
+        {"later ones changed", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(2)}, {"on", box(false)}, {"tag", box(std::string("y"))}}},
+        {"a longer text", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(2)}, {"on", box(false)}, {"tag", box(longName)}}},
+        {"a number of another type", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(2.5f)}, {"on", box(false)}, {"tag", box(longName)}}},
+        {"and back", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(3)}, {"on", box(false)}, {"tag", box(longName)}}},
+        {"other kinds", {{"BattleCard", 2}, {"Relic", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(2.5f)}, {"on", box(1)}, {"tag", Sys::Box()}}},
+        {"other keys of their lengths", {{"BattleCard", 2}, {"Relix", 5}}, {{a, 2}, {b, 5}},
+         {{"hp", box(2.5f)}, {"no", box(1)}, {"tag", Sys::Box()}}},
+        {"other order", {{"Relix", 5}, {"BattleCard", 2}}, {{b, 5}, {a, 2}},
+         {{"no", box(1)}, {"hp", box(2.5f)}, {"tag", Sys::Box()}}},
+        {"long and empty names", {{longName, 1}, {"", 2}}, {{b, 5}}, {{longName, box(1)}, {"", box(2)}}},
+        {"their counts changed", {{longName, 3}, {"", 4}}, {{b, 6}}, {{longName, box(3)}, {"", box(4)}}},
+        {"shorter", {{longName, 3}}, {{b, 6}}, {{longName, box(3)}}},
+        {"emptied", {}, {}, {}},
+        {"still empty", {}, {}, {}},
+        {"refilled", {{"Relic", 7}}, {{a, 7}}, {{"hp", box(7)}}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(in.ApplyChanges(send(step.names, step.cards, step.vars), nullptr, nullptr, EApplyFlag::None))
+            << step.name;
+        expectSent(step.name);
+    }
+
+    // The same keys with other numbers and texts, then a byte past the packet's end: refused,
+    // after the values were read into the replica's entries.
+    const Names names = {{"Relic", 7}, {"BattleCard", 1}};
+    const Cards cards = {{a, 7}, {b, 1}};
+    const Vars vars = {{"hp", box(7)}, {"on", box(true)}, {"tag", box(std::string("x"))}};
+    ASSERT_TRUE(in.ApplyChanges(send(names, cards, vars), nullptr, nullptr, EApplyFlag::None));
+    const auto heldNames = namesOf(*copy);
+    const auto heldCards = cardsOf(*copy);
+    const auto heldVars = varsOf(*copy);
+    Bytes packet = send({{"Relic", 8}, {"BattleCard", 9}}, {{a, 8}, {b, 9}},
+                        {{"hp", box(8)}, {"on", box(false)}, {"tag", box(longName)}});
+    packet.push_back(0);
+    EXPECT_FALSE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+    EXPECT_EQ(namesOf(*copy), heldNames);
+    EXPECT_EQ(cardsOf(*copy), heldCards);
+    EXPECT_EQ(varsOf(*copy), heldVars);
+    ASSERT_TRUE(in.ApplyChanges(send(names, cards, vars), nullptr, nullptr, EApplyFlag::None));
+    expectSent("after refused");
+}
+
 TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)
 {
     Match m;
