@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -103,6 +104,56 @@ Bytes Save(WorldSerializer& out, Tidewell::WorldChanges& changes)
     changes.Clear();
     return packet;
 }
+
+// A world of one object of type T (registered as a complex type) and its replica, which resolves
+// the card assets made through Asset by their GUID. Start() replicates the object and finds its copy.
+template <class T>
+struct OneObjectReplica {
+    std::shared_ptr<Tidewell::Binary::TypeRegistry> Registry = [] {
+        auto made = Tidewell::Binary::TypeRegistry::Create<Board>();
+        made->RegisterComplexType(Sys::TypeOf<T>());
+        return made;
+    }();
+    std::map<std::string, std::shared_ptr<BinaryTest::Card>> Assets;
+    Tidewell::World<Board> Server{0.5f, Tidewell::EWorldFlags::FullMask};
+    Tidewell::World<Board> Replica{0.0f, Tidewell::EWorldFlags::None};
+    WorldSerializer::Options ServerOptions;
+    WorldSerializer::Options ReplicaOptions = Match::ClientOptions();
+    std::shared_ptr<T> Object = Tidewell::MakeObject<T>(Server.Stub());
+    Tidewell::WorldChanges Changes;
+    // Made by Start, once the object's creation is synchronised.
+    std::optional<WorldSerializer> Out;
+    std::optional<WorldSerializer> In;
+    std::shared_ptr<T> Copy;
+
+    std::shared_ptr<BinaryTest::Card> Asset(const char* text)
+    {
+        auto card = Sys::MakeShared<BinaryTest::Card>();
+        card->SetGuid(Sys::Guid::Parse(text));
+        Assets[card->Guid().ToString()] = card;
+        return card;
+    }
+
+    bool Start()
+    {
+        Server.Sync(&Changes);
+        Changes.Clear();
+        Out.emplace(Server, Registry, Tidewell::Binary::ResourceFunc{}, &ServerOptions);
+        In.emplace(Replica, Registry,
+                   [this](const Sys::Guid& guid, const Sys::TypeInfo&) {
+                       const auto found = Assets.find(guid.ToString());
+                       return found == Assets.end()
+                                  ? nullptr
+                                  : std::shared_ptr<Platform::Logic::Resources::Resource>(found->second);
+                   },
+                   &ReplicaOptions);
+        if (!Out->Resync(&Changes) || !In->ApplyChanges(Save(*Out, Changes), nullptr, nullptr, EApplyFlag::None))
+            return false;
+        const auto held = Replica.Objects().Find(Object->Id());
+        Copy = held ? std::dynamic_pointer_cast<T>(held->lock()) : nullptr;
+        return Copy != nullptr;
+    }
+};
 
 class WorldSerializerTest : public ::testing::Test {
 protected:
@@ -1244,36 +1295,17 @@ TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyCha
 {
     using BinaryTest::Card;
     using BinaryTest::EColor;
-    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
-    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Ledger>());
-    std::map<std::string, std::shared_ptr<Card>> assets;
-    const auto asset = [&](const char* text) {
-        auto card = Sys::MakeShared<Card>();
-        card->SetGuid(Sys::Guid::Parse(text));
-        assets[card->Guid().ToString()] = card;
-        return card;
-    };
-    const auto a = asset("00112233-4455-6677-8899-aabbccddeeff");
-    const auto b = asset("10112233-4455-6677-8899-aabbccddeeff");
-    const auto c = asset("20112233-4455-6677-8899-aabbccddeeff");
-    const Tidewell::Binary::ResourceFunc resources = [&](const Sys::Guid& guid, const Sys::TypeInfo&) {
-        const auto found = assets.find(guid.ToString());
-        return found == assets.end() ? nullptr : std::shared_ptr<Platform::Logic::Resources::Resource>(found->second);
-    };
-    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
-    const auto ledger = Tidewell::MakeObject<BinaryTest::Ledger>(server.Stub());
-    Tidewell::WorldChanges changes;
-    server.Sync(&changes);
-    changes.Clear();
-    WorldSerializer::Options serverOptions;
-    WorldSerializer out(server, registry, {}, &serverOptions);
-    WorldSerializer::Options replicaOptions = Match::ClientOptions();
-    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
-    WorldSerializer in(replica, registry, resources, &replicaOptions);
-    ASSERT_TRUE(out.Resync(&changes));
-    ASSERT_TRUE(in.ApplyChanges(Save(out, changes), nullptr, nullptr, EApplyFlag::None));
-    const auto copy = std::dynamic_pointer_cast<BinaryTest::Ledger>(replica.Objects().Find(ledger->Id())->lock());
-    ASSERT_NE(copy, nullptr);
+    OneObjectReplica<BinaryTest::Ledger> pair;
+    ASSERT_TRUE(pair.Start());
+    const auto a = pair.Asset("00112233-4455-6677-8899-aabbccddeeff");
+    const auto b = pair.Asset("10112233-4455-6677-8899-aabbccddeeff");
+    const auto c = pair.Asset("20112233-4455-6677-8899-aabbccddeeff");
+    Tidewell::World<Board>& server = pair.Server;
+    Tidewell::WorldChanges& changes = pair.Changes;
+    WorldSerializer& out = *pair.Out;
+    WorldSerializer& in = *pair.In;
+    const std::shared_ptr<BinaryTest::Ledger>& ledger = pair.Object;
+    const std::shared_ptr<BinaryTest::Ledger>& copy = pair.Copy;
 
     using Cards = std::vector<std::shared_ptr<Card>>;
     using Uses = std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>>;
@@ -1427,35 +1459,16 @@ TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyCha
 TEST_F(WorldSerializerTest, AnObjectsOwnDictionariesEndAsSentAndRefusedPacketsLeaveThem)
 {
     using BinaryTest::Card;
-    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
-    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Figures>());
-    std::map<std::string, std::shared_ptr<Card>> assets;
-    const auto asset = [&](const char* text) {
-        auto card = Sys::MakeShared<Card>();
-        card->SetGuid(Sys::Guid::Parse(text));
-        assets[card->Guid().ToString()] = card;
-        return card;
-    };
-    const auto a = asset("00112233-4455-6677-8899-aabbccddeeff");
-    const auto b = asset("10112233-4455-6677-8899-aabbccddeeff");
-    const Tidewell::Binary::ResourceFunc resources = [&](const Sys::Guid& guid, const Sys::TypeInfo&) {
-        const auto found = assets.find(guid.ToString());
-        return found == assets.end() ? nullptr : std::shared_ptr<Platform::Logic::Resources::Resource>(found->second);
-    };
-    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
-    const auto figures = Tidewell::MakeObject<BinaryTest::Figures>(server.Stub());
-    Tidewell::WorldChanges changes;
-    server.Sync(&changes);
-    changes.Clear();
-    WorldSerializer::Options serverOptions;
-    WorldSerializer out(server, registry, {}, &serverOptions);
-    WorldSerializer::Options replicaOptions = Match::ClientOptions();
-    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
-    WorldSerializer in(replica, registry, resources, &replicaOptions);
-    ASSERT_TRUE(out.Resync(&changes));
-    ASSERT_TRUE(in.ApplyChanges(Save(out, changes), nullptr, nullptr, EApplyFlag::None));
-    const auto copy = std::dynamic_pointer_cast<BinaryTest::Figures>(replica.Objects().Find(figures->Id())->lock());
-    ASSERT_NE(copy, nullptr);
+    OneObjectReplica<BinaryTest::Figures> pair;
+    ASSERT_TRUE(pair.Start());
+    const auto a = pair.Asset("00112233-4455-6677-8899-aabbccddeeff");
+    const auto b = pair.Asset("10112233-4455-6677-8899-aabbccddeeff");
+    Tidewell::World<Board>& server = pair.Server;
+    Tidewell::WorldChanges& changes = pair.Changes;
+    WorldSerializer& out = *pair.Out;
+    WorldSerializer& in = *pair.In;
+    const std::shared_ptr<BinaryTest::Figures>& figures = pair.Object;
+    const std::shared_ptr<BinaryTest::Figures>& copy = pair.Copy;
 
     using Names = std::vector<std::pair<std::string, std::int32_t>>;
     using Cards = std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>>;
