@@ -1804,7 +1804,8 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
             auto t = Sys::MakeShared<T>();
             t->Item = item;
             fill(*t, n);
-            n = -3 * n + 1;
+            // Wrapping, as the fifth would overflow a signed product.
+            n = static_cast<std::int64_t>(1u - 3u * static_cast<std::uint64_t>(n));
             tickets.push_back(t);
         }
         for (const bool support : {true, false}) {
