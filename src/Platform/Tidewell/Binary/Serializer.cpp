@@ -91,17 +91,27 @@ void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_
         visit(static_cast<const void*>(at));
 }
 
-// Detail::PutAsset with its common case, a live asset whose GUID is its written form, in the
-// caller's loop: the compiler leaves the whole of it out of line in the container writers' loops,
-// where a call costs about what the store does.
-[[gnu::always_inline]] inline std::uint8_t* PutAssetInLine(std::uint8_t* out, const Resource* asset)
+// The common case of Detail::PutAsset, a live asset whose GUID is parsed and is its written form,
+// stored: the address past it; null, having stored nothing, for any other asset.
+[[gnu::always_inline]] inline std::uint8_t* PutParsedAsset(std::uint8_t* out, const Resource* asset) noexcept
 {
     if constexpr (Detail::GuidIsItsForm()) {
         if (asset && Platform::Logic::Resources::IsAlive(asset)) {
-            std::memcpy(out, &asset->Guid(), 16);
-            return out + 16;
+            if (const Sys::Guid* guid = asset->CachedGuid()) {
+                std::memcpy(out, guid, 16);
+                return out + 16;
+            }
         }
     }
+    return nullptr;
+}
+
+// Detail::PutAsset with its common case in the caller's loop: the compiler leaves the whole of it
+// out of line in the container writers' loops, where a call costs about what the store does.
+[[gnu::always_inline]] inline std::uint8_t* PutAssetInLine(std::uint8_t* out, const Resource* asset)
+{
+    if (std::uint8_t* const to = PutParsedAsset(out, asset))
+        return to;
     return Detail::PutAsset(out, asset);
 }
 
@@ -113,7 +123,9 @@ void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_
 // for. Where it stopped. A loop for each presence stores no passed-over byte, and what `put`
 // needs is joined before it: fewer locals for the loop to keep, and no call in it, so that it
 // keeps them in registers.
-template <bool WithPresence, class Put>
+// `ByName`: the class is also found by its type record's name, as the exact instance test does
+// where one class has more than one type record (PutHeldRecordsApart's loop).
+template <bool WithPresence, bool ByName = false, class Put>
 [[gnu::always_inline]] inline const std::uint8_t* PutHeldRecords(const std::uint8_t* at, const std::uint8_t* const end,
                                                                  const std::size_t stride, const std::ptrdiff_t distance,
                                                                  const std::type_info* const cpp,
@@ -128,7 +140,7 @@ template <bool WithPresence, class Put>
         // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly the
         // table's class (Detail::IsExactInstance) by its type record's address.
         const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
-        if (&typeid(object) != cpp)
+        if (&typeid(object) != cpp && (!ByName || typeid(object) != *cpp))
             break;
         std::uint8_t* to;
         if constexpr (WithPresence) {
@@ -159,17 +171,11 @@ struct HeldRecordsRun {
                                                      const std::type_info& cpp, const std::uint8_t presence,
                                                      const Detail::WritePlan& plan, std::uint8_t* out) noexcept
 {
-    for (; at != end; at += stride) {
-        auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
-        if (!held)
-            break;
-        const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
-        if (typeid(object) != cpp)
-            break;
-        if (presence != 0)
-            *out++ = presence;
-        out = Detail::PutFixed(plan, reinterpret_cast<std::uintptr_t>(&object) + plan.ObjectOffset, out);
-    }
+    const auto put = [&plan](std::uintptr_t object, std::uint8_t* to) {
+        return Detail::PutFixed(plan, object + plan.ObjectOffset, to);
+    };
+    at = presence != 0 ? PutHeldRecords<true, true>(at, end, stride, distance, &cpp, presence, out, put)
+                       : PutHeldRecords<false, true>(at, end, stride, distance, &cpp, presence, out, put);
     return {at, out};
 }
 
@@ -936,19 +942,12 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
                 // item's entry), stored as one word.
                 const auto assetThenCopy = [&](auto sizeClass) __attribute__((always_inline)) {
                     records([=](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
-                        // A live asset with its GUID cached, stored here; any other is left to
+                        // Any other asset than a live one with its GUID parsed is left to
                         // PutHeldRecordsApart, as PutFixed stores it.
-                        const auto* asset = static_cast<const Resource*>(
-                            Detail::StoredTarget(root + assetAt, assetDistance));
-                        if constexpr (!Detail::GuidIsItsForm())
-                            return static_cast<std::uint8_t*>(nullptr);
-                        if (!Platform::Logic::Resources::IsAlive(asset))
-                            return static_cast<std::uint8_t*>(nullptr);
-                        const Sys::Guid* guid = asset->CachedGuid();
-                        if (!guid)
-                            return static_cast<std::uint8_t*>(nullptr);
-                        std::memcpy(to, guid, 16);
-                        to += 16;
+                        to = PutParsedAsset(to, static_cast<const Resource*>(
+                                                    Detail::StoredTarget(root + assetAt, assetDistance)));
+                        if (!to)
+                            return to;
                         const auto* from = reinterpret_cast<const std::uint8_t*>(root + copyAt);
                         if constexpr (decltype(sizeClass)::value == 2) {
                             std::memcpy(to, from, 8);
