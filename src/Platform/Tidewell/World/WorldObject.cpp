@@ -63,12 +63,6 @@ bool Contains(const Detail::ConstructionFrame& frame, const void* address) noexc
 
 namespace Detail {
 
-ConstructionFrame*& CurrentConstructionFrame() noexcept
-{
-    thread_local ConstructionFrame* current = nullptr;
-    return current;
-}
-
 void AbandonConstruction(const ConstructionFrame& frame) noexcept
 {
     if (frame.registeredWorld != nullptr)
@@ -77,28 +71,8 @@ void AbandonConstruction(const ConstructionFrame& frame) noexcept
 
 } // namespace Detail
 
-WorldObject::WorldObject(Sys::Blank b) noexcept : Object(b)
+std::shared_ptr<WorldObject> WorldObject::ClaimConstruction(Detail::ConstructionFrame* frame, bool registering) noexcept
 {
-    ClaimConstruction(false);
-}
-
-WorldObject::WorldObject(IWorld& world)
-{
-    // The owner claimed goes to the world, whose Added record takes it over: locking the weak
-    // reference just made from it, or copying it into the record, would take a second owner and
-    // let go of it again, at every object made.
-    world.New(ClaimConstruction(true));
-    Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
-    frame->registeredWorld = &world;
-    frame->registeredId = id_;
-    frame->registeredObject = this;
-}
-
-WorldObject::~WorldObject() = default;
-
-std::shared_ptr<WorldObject> WorldObject::ClaimConstruction(bool registering) noexcept
-{
-    Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
     if (frame != nullptr && !frame->claimed && Contains(*frame, this)) {
         frame->claimed = true;
         // The frame's owner is not needed once claimed: MakeObject's own owner outlives it.
@@ -109,6 +83,26 @@ std::shared_ptr<WorldObject> WorldObject::ClaimConstruction(bool registering) no
     SYS_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
     return nullptr;
 }
+
+WorldObject::WorldObject(Sys::Blank b) noexcept : Object(b)
+{
+    ClaimConstruction(Detail::CurrentConstructionFrame(), false);
+}
+
+WorldObject::WorldObject(IWorld& world)
+{
+    // The owner claimed goes to the world, whose Added record takes it over: locking the weak
+    // reference just made from it, or copying it into the record, would take a second owner and
+    // let go of it again, at every object made. The frame is found once for the claim and the
+    // registration: a MakeObject call inside New would put it back as it ends.
+    Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
+    world.New(ClaimConstruction(frame, true));
+    frame->registeredWorld = &world;
+    frame->registeredId = id_;
+    frame->registeredObject = this;
+}
+
+WorldObject::~WorldObject() = default;
 
 void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
 {

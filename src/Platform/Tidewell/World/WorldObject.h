@@ -131,8 +131,9 @@ private:
     friend struct Detail::ObjectAccess;
 
     // Takes the shared owner of the MakeObject call that is making this object, and returns it
-    // (empty when the object is made some other way).
-    std::shared_ptr<WorldObject> ClaimConstruction(bool registering) noexcept;
+    // (empty when the object is made some other way); `frame` is the thread's current one. In
+    // line in the two constructors, its only callers (WorldObject.cpp): every object made claims.
+    inline std::shared_ptr<WorldObject> ClaimConstruction(Detail::ConstructionFrame* frame, bool registering) noexcept;
     // Finalize's report, its type asked of `typeOf` only for a world that keeps the report.
     void EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept;
     // IsDirty(value) of an object not marked yet, or clearing the mark.
@@ -169,7 +170,11 @@ struct ConstructionFrame {
     const WorldObject* registeredObject = nullptr;
 };
 
-ConstructionFrame*& CurrentConstructionFrame() noexcept;
+// The frame of the MakeObject call running on this thread (null: none). In line, as the variable
+// itself: every object made reads and sets it, and a call for each of those cost more than the
+// access does.
+inline thread_local ConstructionFrame* CurrentFrame = nullptr;
+inline ConstructionFrame*& CurrentConstructionFrame() noexcept { return CurrentFrame; }
 // A constructor threw after the object had joined its world: the world forgets it.
 void AbandonConstruction(const ConstructionFrame& frame) noexcept;
 
@@ -223,6 +228,7 @@ std::shared_ptr<T> MakeObject(Args&&... args)
     frame.begin = slot->storage;
     frame.size = sizeof(T);
     frame.owner = slot;
+    // The thread's own variable: the reference stays valid across the construction.
     Detail::ConstructionFrame*& current = Detail::CurrentConstructionFrame();
     frame.outer = current;
     current = &frame;
@@ -230,11 +236,11 @@ std::shared_ptr<T> MakeObject(Args&&... args)
     try {
         object = ::new (static_cast<void*>(slot->storage)) T(std::forward<Args>(args)...);
     } catch (...) {
-        Detail::CurrentConstructionFrame() = frame.outer;
+        current = frame.outer;
         Detail::AbandonConstruction(frame);
         throw;
     }
-    Detail::CurrentConstructionFrame() = frame.outer;
+    current = frame.outer;
     slot->object = object;
     return std::shared_ptr<T>(std::move(slot), object);
 }

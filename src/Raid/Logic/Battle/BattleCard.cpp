@@ -51,11 +51,12 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
     if (_bcontext)
         _wrapper = MakeCardWrapper(_bcontext, self);
     Tidewell::IWorld* world = World();
-    if (world != nullptr && world->CanSubscribe() && world->Post() != nullptr) {
+    // The post asked for once: a card is made at every deal of a battle's deck.
+    if (Tidewell::WorldPost* post = world != nullptr && world->CanSubscribe() ? world->Post() : nullptr) {
         const auto id = static_cast<std::int32_t>(Id());
         // Bound again, the card still hears each turn end once.
-        world->Post()->UnsubscribeAll(id);
-        world->Post()->SubscribeWeak<EndTurnEvent>(id, self, &BattleCard::OnEndTurn, owner);
+        post->UnsubscribeAll(id);
+        post->SubscribeWeak<EndTurnEvent>(id, self, &BattleCard::OnEndTurn, owner);
     }
     if (_energyCostParam)
         _energyCostParam->Initialize();

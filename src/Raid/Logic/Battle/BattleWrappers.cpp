@@ -361,7 +361,8 @@ std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext
     if (!IsWritable(*card))
         return nullptr;
     const auto deckCard = card->DeckCard();
-    const auto data = deckCard && deckCard->Data() ? deckCard->Data() : card->Data();
+    // Read where it lies: nothing runs between here and the script's making, which reads it.
+    const auto& data = deckCard && deckCard->Data() ? deckCard->Data() : card->Data();
     if (data == nullptr)
         ThrowMissedScriptType(*battle, nullptr);
     return std::make_unique<CardWrapper>(battle, battle->CreateScript<CardScript>(*data), card);
