@@ -146,7 +146,13 @@ public:
         const auto id =
             static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
         _position += 4;
-        if (!_resolve || id == 0)
+        // No object, as ReadUnresolved makes it, without its call: about one reference in five.
+        if (id == 0) {
+            if (value || value.use_count() != 0) [[unlikely]]
+                Drop(value);
+            return true;
+        }
+        if (!_resolve)
             return ReadUnresolved(value, id, fieldName, declaredType);
         // What the log of a miss names is put aside rather than kept across the resolver's call:
         // nearly every reference is found, and the call then keeps fewer registers.
