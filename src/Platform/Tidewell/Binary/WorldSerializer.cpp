@@ -802,12 +802,12 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
     for (auto at = entries.begin(), end = entries.end(); at != end; ++at) {
         WorldObjectSnapshot& snapshot = **at;
-        if (snapshot.IsRemoved() || snapshot.StepUpdated() == step)
+        if (snapshot.StepUpdated() == step)
             continue;
-        // A snapshot with a walk has a table: one test for nearly every one. An entry's first
-        // check keeps its table's walk.
+        // A snapshot with a walk has a table and is not marked removed: one test for nearly every
+        // one. An entry's first check keeps its table's walk.
         if (snapshot.Walk() == nullptr) {
-            if (snapshot.Info() == nullptr)
+            if (snapshot.IsRemoved() || snapshot.Info() == nullptr)
                 continue;
             snapshot.KeepWalk();
         }

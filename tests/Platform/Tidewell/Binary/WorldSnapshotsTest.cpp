@@ -806,7 +806,8 @@ TEST_F(SnapshotTest, BoundObjectIsReachedOnlyWhileTheWorldsReferenceIsThatLiveOb
 
 // The walk an entry keeps is its table's plan's, from its bound object's instance, and goes with
 // the binding: a pooled entry bound to another table, or another object, must not write by the
-// former table's steps or from the former object.
+// former table's steps or from the former object. An entry marked removed has none either, which
+// is how the dirty check passes over it.
 TEST_F(SnapshotTest, KeptWalkIsTheTablesPlanAndGoesWithTheBinding)
 {
     WorldObjectSnapshot entry;
@@ -814,7 +815,7 @@ TEST_F(SnapshotTest, KeptWalkIsTheTablesPlanAndGoesWithTheBinding)
     EXPECT_FALSE(entry.KeepWalk()) << "no table";
     EXPECT_EQ(entry.Walk(), nullptr);
     const std::shared_ptr<Tidewell::WorldObject> other = Tidewell::MakeObject<Piece>(Sys::Blank{});
-    for (const char* rebinding : {"set again", "bound to another object", "unbound"}) {
+    for (const char* rebinding : {"set again", "bound to another object", "unbound", "marked removed"}) {
         entry.Set(2, info, 0);
         entry.BindObject(piece);
         entry.Serialize(1, *piece, writer);
@@ -828,10 +829,17 @@ TEST_F(SnapshotTest, KeptWalkIsTheTablesPlanAndGoesWithTheBinding)
             entry.Set(3, info, 0);
         else if (rebinding[0] == 'b')
             entry.BindObject(other);
-        else
+        else if (rebinding[0] == 'u')
             entry.Unbind();
+        else
+            entry.IsRemoved(true);
         EXPECT_EQ(entry.Walk(), nullptr) << rebinding;
     }
+    // The mark taken back, the walk is kept again, from the same object.
+    entry.IsRemoved(false);
+    ASSERT_TRUE(entry.KeepWalk());
+    const Sys::Object& root = *piece;
+    EXPECT_EQ(entry.BoundInstance(), reinterpret_cast<std::uintptr_t>(&root) + info->Plan()->ObjectOffset);
 }
 
 TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
