@@ -1420,7 +1420,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             endsAt += ends.size();
             if (_statsDeserialization)
                 _statsDeserialization->OnAdd(entry.Info->Type(), length);
-            _objectsAdded.push_back(entry.Obj);
+            // The entry holds the object until the scratch is cleared, after the world was told.
+            _objectsAdded.emplace_back(std::shared_ptr<WorldObject>(), entry.Obj.get());
             if (_snapshots) {
                 _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length, ends);
                 snapshotChanged = true;
@@ -1529,10 +1530,11 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 
     // The object as the world will hold it once the packet's new objects are in. A new object's
     // entry and the update's record hold it until the scratch is cleared, which takes back the
-    // direct reads first.
+    // direct reads first; a record handed over leaves its owner in the change set, which outlives
+    // the commit and the world's word. The target then points at the object without owning it.
     bool targetHeld = record != nullptr;
     if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
-        staged.Target = _addedCache[*added].Obj;
+        staged.Target = std::shared_ptr<WorldObject>(std::shared_ptr<WorldObject>(), _addedCache[*added].Obj.get());
         staged.Info = _addedCache[*added].Info;
         staged.Instance = staged.Info->Type().FromObject(staged.Target.get());
         targetHeld = true;
@@ -1547,7 +1549,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
             return EPacketResult::CantApply;
         }
         if (record)
-            staged.Target = record->Obj;
+            staged.Target = std::shared_ptr<WorldObject>(std::shared_ptr<WorldObject>(), record->Obj.get());
         if (!staged.Target) {
             Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
             return EPacketResult::UpdateHeader3;

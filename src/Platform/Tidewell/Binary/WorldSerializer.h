@@ -248,6 +248,7 @@ private:
         std::uint32_t Id = 0;
         EPacketResult Result = EPacketResult::Ok;
         std::uint32_t Step = 0;
+        // An owner only where nothing else in the scratch holds the object (StageUpdate says).
         std::shared_ptr<WorldObject> Target;
         std::shared_ptr<WorldObject> Copy;
         const FieldsInfo* Info = nullptr;
