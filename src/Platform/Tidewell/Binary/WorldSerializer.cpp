@@ -467,14 +467,32 @@ void WorldSerializer::DropStagedValues() noexcept
     _lentSpares = 0;
 }
 
+namespace {
+
+[[gnu::noinline]] void ReleaseAll(std::vector<std::shared_ptr<WorldObject>>& owners) noexcept
+{
+    owners.clear();
+}
+
+} // namespace
+
 void WorldSerializer::ClearScratch() noexcept
 {
-    if (!_applyScratch) {
-        _snapshotsCache.clear();
-        _objectsUpdated.clear();
-        _updatedCache.clear();
+    // Most calls find the lists only the apply fills empty (the writing side's, and a packet's
+    // before its read): they pay no more than these three clears, not the frame of the rest.
+    if (_applyScratch) {
+        ClearApplyScratch();
         return;
     }
+    _snapshotsCache.clear();
+    _updatedCache.clear();
+    // The owners' walk is out of line: its registers would otherwise be saved on every call.
+    if (!_objectsUpdated.empty())
+        ReleaseAll(_objectsUpdated);
+}
+
+void WorldSerializer::ClearApplyScratch() noexcept
+{
     // Reads that no commit took over belong to a packet that is not applied. Most calls have none
     // (the writing side never has any): no call then.
     if (!_directReads.empty() || !_directBytes.empty() || !_priorWrites.empty() || !_priorTexts.empty())

@@ -409,6 +409,8 @@ private:
     void ThrowIfResyncNeeded() const;
     void StartOver();
     void ClearScratch() noexcept;
+    // Its part for a packet's read, which may have left something in any list.
+    [[gnu::noinline]] void ClearApplyScratch() noexcept;
     // Restores the fields read straight into their objects (in reverse order) and forgets them.
     void TakeBackDirectReads() noexcept;
     // The packet is being applied: the direct reads stay.

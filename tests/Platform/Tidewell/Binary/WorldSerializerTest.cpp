@@ -625,6 +625,46 @@ TEST_F(WorldSerializerTest, ANewObjectsIdGoesWithItsRefusedPacket)
     }
 }
 
+// A packet may update an object it makes: the update reaches it, with or without a change set,
+// and the piece lives on only where something holds it (here the change set alone, on a replica
+// that holds objects only through its world).
+TEST_F(WorldSerializerTest, ANewObjectUpdatedByThePacketThatMadeItTakesTheUpdate)
+{
+    Match source;
+    const Bytes whole = source.Resync();
+    const std::shared_ptr<Piece> model = source.Root()->pieces[0];
+    const Bytes made = FullForm(*model);
+    model->hp = 42;
+    const Bytes updated = FullForm(*model);
+    ASSERT_LT(updated.size(), 0x8000u);
+    // Added 90 then Updated 90: the kinds 0 and 1 in one byte.
+    const Bytes packet = Cat({B({{1, 0, 0, 0}, {2, 0}, {4}, {1 << 2}}), U32(90), U32(Crc(Sys::TypeOf<Piece>())),
+                              U32(90), made,
+                              B({{static_cast<int>(updated.size() & 0xFF), static_cast<int>(updated.size() >> 8)}}),
+                              updated});
+    for (const bool withChanges : {true, false}) {
+        SCOPED_TRACE(withChanges ? "with a change set" : "without one");
+        WorldSerializer::Options options = Match::ClientOptions();
+        options.HoldStrongReferences = false;
+        Match m(Match::ServerOptions(), options);
+        ASSERT_TRUE(m.Apply(whole));
+        const bool applied = withChanges ? m.Apply(packet)
+                                         : m.in.ApplyChanges(FromBytes(packet), nullptr, nullptr, EApplyFlag::None);
+        ASSERT_TRUE(applied) << WorldSerializer::ToString(m.in.LastResult());
+        const std::weak_ptr<Tidewell::WorldObject>* entry = m.client.Objects().Find(90);
+        ASSERT_NE(entry, nullptr);
+        const std::weak_ptr<Tidewell::WorldObject> piece = *entry;
+        if (withChanges) {
+            // The set names it as added only: the update's record found no object of the id.
+            ASSERT_EQ(m.clientChanges.Count(), 1);
+            EXPECT_EQ(m.clientChanges[0].Object, piece.lock());
+            EXPECT_EQ(std::dynamic_pointer_cast<Piece>(piece.lock())->hp, 42);
+            m.clientChanges.Clear();
+        }
+        EXPECT_TRUE(piece.expired());
+    }
+}
+
 TEST_F(WorldSerializerTest, PacketFailedLineDumpsOnlyTheHeadOfALargePacket)
 {
     Match source;
