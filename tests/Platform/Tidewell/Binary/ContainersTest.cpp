@@ -2359,6 +2359,35 @@ TEST(BinaryContainers, CountsReadAgainstThePriorsOwnKeysAreWhatIsRead)
     }
 }
 
+// A prior list's assets stand for the read one by one, whichever of its entries holds none: the
+// first asset held after an empty entry is found as the read at its index, and so are the rest.
+TEST(BinaryContainers, APriorListWithEmptyEntriesStandsForTheAssetsItHolds)
+{
+    Fixture f;
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto b = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    using Cards = std::vector<std::shared_ptr<Card>>;
+    const std::vector<std::tuple<const char*, Cards, Cards>> cases = {
+        // name, sent, held
+        {"the first entry empty", {a, a, b}, {nullptr, a, b}},
+        {"a middle entry empty", {a, b, b}, {a, nullptr, b}},
+        {"the last entry empty", {b, a, a}, {b, a, nullptr}},
+        {"every entry empty", {a, b}, {nullptr, nullptr}},
+        {"the entries swapped", {b, a}, {a, b}},
+    };
+    for (const auto& [name, sent, held] : cases) {
+        Serializer w = f.Writer();
+        w.WriteList(&sent, TypeOf<Cards>(), true);
+        const Bytes bytes = Written(w);
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        Cards got;
+        ASSERT_TRUE(r.ReadList(&got, TypeOf<Cards>(), true, &held)) << name;
+        EXPECT_EQ(got, sent) << name;
+        EXPECT_EQ(r.Remaining(), 0) << name;
+    }
+}
+
 // A weak reference the prior holds stands for its asset only while that asset lives: an expired
 // one leaves the read to the resolver, whose answer (a twin of the same GUID here) shows which
 // way each element went.
