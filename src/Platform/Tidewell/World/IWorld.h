@@ -55,7 +55,10 @@ public:
     // already registered is refused with Sys::ArgumentException (nothing of that entry is applied).
     virtual bool OnAdd(std::span<const AddedObject> added, std::int32_t addedCount) = 0;
     // A packet's other changes: the step, Initialize of each added object by the root, and the
-    // destroyed ids (OnDestroy runs only in a writable world). `updated` is not used here.
+    // destroyed ids (OnDestroy runs only in a writable world). `updated` is not used here. The
+    // caller holds every object for the call, and its pointers need not own them (a replica's apply
+    // passes them without a count of their own): an owner kept past the call is taken from the
+    // object itself (`SharedFromThis`), never copied from these.
     virtual void OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
                           std::span<const std::shared_ptr<WorldObject>> updated,
                           std::span<const std::uint32_t> destroyed) = 0;
