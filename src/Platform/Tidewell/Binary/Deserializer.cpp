@@ -379,7 +379,7 @@ bool Deserializer::ReadSerializableByteSpan(SerializableByteSpan& value)
 bool Deserializer::ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id, std::string_view fieldName,
                                   const Sys::TypeInfo& declaredType)
 {
-    if (id == 0 || !_worldObjFunc) {
+    if (!_worldObjFunc) {
         value = nullptr;
         return true;
     }

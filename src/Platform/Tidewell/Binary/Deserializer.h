@@ -146,7 +146,7 @@ public:
         const auto id =
             static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
         _position += 4;
-        // No object, as ReadUnresolved makes it, without its call: about one reference in five.
+        // No object (id 0): the value let go of, in line, as about one reference in five is.
         if (id == 0) {
             if (value || value.use_count() != 0) [[unlikely]]
                 Drop(value);
@@ -467,7 +467,7 @@ private:
     void* LearnLevel(const FieldsInfo& info, void* instance, const FieldMetaInfo& field);
     static std::size_t LevelSlotOf(const Sys::TypeInfo* type, const Sys::TypeInfo* level) noexcept;
     static void LogObjectNotFound(std::uint32_t id, std::string_view fieldName, const Sys::TypeInfo& declaredType);
-    // A reference of no object (id 0), or read without the resolver.
+    // A reference (not of id 0) read without the resolver.
     [[gnu::noinline]] bool ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id,
                                           std::string_view fieldName, const Sys::TypeInfo& declaredType);
     // LogObjectNotFound for the reference just resolved.

@@ -469,6 +469,13 @@ void WorldSerializer::DropStagedValues() noexcept
 
 namespace {
 
+// The object `owner` points at, without a count of its own: for the scratch's lists, where
+// something else in the scratch holds the object for as long as they do.
+std::shared_ptr<WorldObject> Unowned(const std::shared_ptr<WorldObject>& owner) noexcept
+{
+    return std::shared_ptr<WorldObject>(std::shared_ptr<WorldObject>(), owner.get());
+}
+
 [[gnu::noinline]] void ReleaseAll(std::vector<std::shared_ptr<WorldObject>>& owners) noexcept
 {
     owners.clear();
@@ -1439,7 +1446,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             if (_statsDeserialization)
                 _statsDeserialization->OnAdd(entry.Info->Type(), length);
             // The entry holds the object until the scratch is cleared, after the world was told.
-            _objectsAdded.emplace_back(std::shared_ptr<WorldObject>(), entry.Obj.get());
+            _objectsAdded.push_back(Unowned(entry.Obj));
             if (_snapshots) {
                 _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length, ends);
                 snapshotChanged = true;
@@ -1552,7 +1559,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     // the commit and the world's word. The target then points at the object without owning it.
     bool targetHeld = record != nullptr;
     if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
-        staged.Target = std::shared_ptr<WorldObject>(std::shared_ptr<WorldObject>(), _addedCache[*added].Obj.get());
+        staged.Target = Unowned(_addedCache[*added].Obj);
         staged.Info = _addedCache[*added].Info;
         staged.Instance = staged.Info->Type().FromObject(staged.Target.get());
         targetHeld = true;
@@ -1567,7 +1574,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
             return EPacketResult::CantApply;
         }
         if (record)
-            staged.Target = std::shared_ptr<WorldObject>(std::shared_ptr<WorldObject>(), record->Obj.get());
+            staged.Target = Unowned(record->Obj);
         if (!staged.Target) {
             Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
             return EPacketResult::UpdateHeader3;
