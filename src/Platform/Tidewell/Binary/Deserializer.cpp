@@ -904,7 +904,11 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 break;
             }
             read = ReadWorldObject(value, step.Name, *step.Type);
-            if (read && value && !Sys::ObjectCastOf(*value, *step.Type).Assignable) [[unlikely]] {
+            // A resolver answers world objects only, so a field declared as any world object (an
+            // event's target) takes whatever it answers: the cast is looked up for narrower ones.
+            static const Sys::TypeInfo* const anyObject = &Detail::WorldObjectType();
+            if (read && value && step.Type != anyObject &&
+                !Sys::ObjectCastOf(*value, *step.Type).Assignable) [[unlikely]] {
                 value.reset();
                 read = false;
             }
