@@ -635,6 +635,37 @@ bool Deserializer::ReadRecordInPlace(const Sys::TypeInfo& declaredType, void* re
     return ReadPlannedSteps<false, false>(*info, steps, record, nullptr, nullptr, Position());
 }
 
+bool Deserializer::ReadSharedRecord(const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops, void* storage,
+                                    bool& taken)
+{
+    taken = false;
+    const std::int32_t start = _position;
+    TypeInfoCode code;
+    const Sys::TypeInfo* type;
+    // As ReadSerializable reads the descriptor; any other goes the general way, from the start.
+    if (!ReadType(code, type) || type != &declaredType || KindOf(code) != TypeInfoCode::Serializable) {
+        _position = start;
+        return false;
+    }
+    taken = true;
+    // From here as ReadBoxed and ReadValueOf read it: one level deeper, then its presence.
+    const Nesting nesting(*this);
+    if (nesting.TooDeep())
+        return false;
+    bool present;
+    if (!ReadPresence(present))
+        return false;
+    if (!present)
+        return Detail::StoreObject(ops, storage, std::shared_ptr<Sys::Object>(), declaredType);
+    const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(declaredType) : nullptr;
+    if (!info)
+        return false;
+    std::shared_ptr<Sys::Object> made = declaredType.CreateObject();
+    if (!ReadWhole<false>(*info, declaredType.FromObject(made.get()), nullptr, nullptr))
+        return false;
+    return Detail::StoreObject(ops, storage, std::move(made), declaredType);
+}
+
 bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
 {
     const Nesting nesting(*this);

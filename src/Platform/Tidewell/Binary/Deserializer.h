@@ -259,6 +259,12 @@ public:
     // was consumed and the caller reads the record its own way. A read taken that fails leaves the
     // record as far as it came, for the caller to drop.
     bool ReadRecordInPlace(const Sys::TypeInfo& declaredType, void* record, bool& taken);
+    // A record held by reference in `storage` (of the form `ops`) whose data names exactly
+    // `declaredType`, a class made by its parameterless constructor: read into a new instance,
+    // stored as the owner it was made with, as ReadSerializable reads it into a box then stored.
+    // `taken` as for ReadRecordInPlace: when false, nothing was consumed. A read taken that fails
+    // leaves `storage` as it was.
+    bool ReadSharedRecord(const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops, void* storage, bool& taken);
     // A number a read wrote into a prior in place, and the bytes it held (Size of them, 8 at most).
     struct PriorWrite {
         void* Address = nullptr;

@@ -319,6 +319,26 @@ bool ReadRecordAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* stora
     return ReadSerializableField(*step.Meta, owner, r);
 }
 
+// A text as a read plan makes it: read where the field lies, without a text of its own moved in;
+// the read changes the field only once the whole text is there.
+bool ReadTextAt(Deserializer& r, const FieldsInfo::ReadStep&, void* storage)
+{
+    return r.Read(*static_cast<std::string*>(storage));
+}
+
+// A record held by reference (a class made by its parameterless constructor), as a read plan makes
+// it: a new instance read and stored without the box ReadSerializableField goes through, when the
+// data names exactly the declared class; otherwise the field's own way.
+bool ReadSharedRecordAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
+{
+    bool taken = false;
+    const bool read = r.ReadSharedRecord(*step.Type, *step.Ops, storage, taken);
+    if (taken)
+        return read;
+    auto* const owner = static_cast<std::uint8_t*>(storage) - step.StorageOffset + step.OwnerOffset;
+    return ReadSerializableField(*step.Meta, owner, r);
+}
+
 template <class W>
 void WriteResourceField(const FieldMetaInfo& f, const void* owner, W& w)
 {
@@ -338,6 +358,15 @@ bool ReadResourceField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     if (IsReference(*f.Field))
         return Detail::StoreObject(f.Field->Ops(), f.Field->Address(owner), std::move(value));
     return StoreBox(f, owner, Detail::BoxOf(value));
+}
+// The read above of a field held as a reference, as a read plan makes it: by the binary reader,
+// into the storage the plan found.
+bool ReadResourceAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
+{
+    std::shared_ptr<Resource> value;
+    if (!r.Read(value, *step.Type))
+        return false;
+    return Detail::StoreObject(*step.Ops, storage, std::move(value));
 }
 
 // Containers are read into a new container of the field's type, which replaces the field's only
@@ -726,6 +755,18 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Op = ReadOp::At;
             step.Type = &field.Field->FieldType();
             step.At = &ReadRecordAt;
+        } else if (field.Read == &ReadSerializableField && field.Field->Storage() == Sys::FieldStorage::Shared &&
+                   field.Field->FieldType().IsClass() && field.Field->FieldType().CanCreate()) {
+            step.Op = ReadOp::At;
+            step.Type = &field.Field->FieldType();
+            step.At = &ReadSharedRecordAt;
+        } else if (field.Read == &ReadScalar<std::string>) {
+            step.Op = ReadOp::At;
+            step.At = &ReadTextAt;
+        } else if (field.Read == &ReadResourceField && IsReference(*field.Field)) {
+            step.Op = ReadOp::At;
+            step.Type = &field.Field->FieldType();
+            step.At = &ReadResourceAt;
         }
         if (step.Op != ReadOp::Entry || field.TrivialSize != 0)
             step.StorageOffset = reinterpret_cast<std::uintptr_t>(field.Field->Address(owner)) - base;

@@ -507,15 +507,18 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
 
 // The reader's walk over a table's plan reads what the entries' own reads read and fails where
 // they fail, for tables with fields of a base class, of every container kind, of every kind of
-// number and of references (strong, weak, of an interface), whatever length of their bytes
-// arrives and whatever class the objects their ids name are of. A second object of each type is
-// read through the plan the first one made.
+// number, of references (strong, weak, of an interface, of assets) and of records held by reference
+// (of their declared class and of a derived one), whatever length of their bytes arrives and whatever
+// class the objects their ids name are of. A second object of each type is read through the plan
+// the first one made.
 TEST(BinaryFieldTables, PlannedReadsMatchTheEntriesReads)
 {
     UnitFixture f;
     f.registry->RegisterComplexType(TypeOf<Counters>());
     f.registry->RegisterComplexType(TypeOf<Holder>());
     f.registry->RegisterComplexType(TypeOf<ThingUnit>());
+    f.registry->RegisterComplexType(TypeOf<LongNote>());
+    f.registry->RegisterComplexType(TypeOf<Keeper>());
     auto holder = f.Object<Holder>(21);
     holder->_thing = f.Object<ThingUnit>(22);
     auto hero = f.Object<Hero>(9);
@@ -530,6 +533,15 @@ TEST(BinaryFieldTables, PlannedReadsMatchTheEntriesReads)
     hero->_tags.Add(1, "one");
     hero->_level = 3;
     hero->_leader = f.target;
+    hero->_note = Sys::MakeShared<Note>();
+    hero->_note->Text = "n";
+    hero->_note->Level = 2;
+    auto longHero = f.Object<Hero>(10);
+    longHero->_target = f.target;
+    auto longNote = Sys::MakeShared<LongNote>();
+    longNote->Text = "long";
+    longNote->Pages = {4, 5};
+    longHero->_note = longNote;
     auto bag = f.Object<Bag>(11);
     bag->_colors = {EColor::Blue};
     bag->_labels = {"", "ab"};
@@ -548,7 +560,10 @@ TEST(BinaryFieldTables, PlannedReadsMatchTheEntriesReads)
     counters->_l = "l";
     counters->_m = 9;
 
-    const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {hero, bag, counters, holder};
+    auto keeper = f.Object<Keeper>(19);
+    keeper->_seen = f.card;
+
+    const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {hero, longHero, bag, counters, holder, keeper};
     std::vector<Bytes> written;
     for (const auto& object : objects)
         written.push_back(f.Full(*object));
@@ -586,7 +601,7 @@ TEST(BinaryFieldTables, PlannedReadsMatchTheEntriesReads)
     f.objects[22] = f.Object<Unit>(24);
     for (std::size_t k = 0; k < objects.size(); ++k) {
         SCOPED_TRACE(objects[k]->GetType().Name() + " of other classes");
-        EXPECT_EQ(sameReads(*objects[k], written[k], written[k].size()), objects[k] == counters);
+        EXPECT_EQ(sameReads(*objects[k], written[k], written[k].size()), objects[k] == counters || objects[k] == keeper);
     }
     f.objects[7] = unit;
     f.objects[22] = thing;
