@@ -1,6 +1,7 @@
 #include "Platform/GameNotifications/NotificationStores.h"
 
 #include <iostream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,24 @@ PendingNotification::PendingNotification(NotificationPtr notification, Sys::Date
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The JSON library converts any number to the type asked for: a fraction would be cut, a value out of
+// range wrapped, and a huge one out of a double's range is undefined behaviour. A stored entry is
+// only ever written with whole numbers in range, so anything else is damage and fails the read.
+template <class I>
+I WholeNumber(const Json& owner, const char* key)
+{
+    const Json& value = owner.at(key);
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
+            return static_cast<I>(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number >= std::numeric_limits<I>::min() && number <= std::numeric_limits<I>::max())
+            return static_cast<I>(number);
+    }
+    throw Sys::FormatException(Sys::Format("The stored notification's '{0}' is not a whole number in range.", key));
+}
 
 NotificationPtr MakeNotification(std::optional<std::int32_t> id, const std::string& title, const std::string& body,
                                  const std::string& data, std::int32_t badge)
@@ -142,11 +161,12 @@ std::optional<std::vector<PendingPtr>> GameNotificationsSerializer::Deserialize(
             const Json& n = item.at("Notification");
             std::optional<std::int32_t> id;
             if (!n.at("Id").is_null())
-                id = n.at("Id").get<std::int32_t>();
-            auto notification = MakeNotification(id, n.at("Title").get<std::string>(), n.at("Body").get<std::string>(),
-                                                 n.at("Data").get<std::string>(), n.at("BadgeNumber").get<std::int32_t>());
+                id = WholeNumber<std::int32_t>(n, "Id");
+            auto notification =
+                MakeNotification(id, n.at("Title").get<std::string>(), n.at("Body").get<std::string>(),
+                                 n.at("Data").get<std::string>(), WholeNumber<std::int32_t>(n, "BadgeNumber"));
             auto pending = std::make_shared<PendingNotification>(
-                notification, Sys::DateTime(item.at("DeliveryTime").get<std::int64_t>(), Sys::DateTimeKind::Local),
+                notification, Sys::DateTime(WholeNumber<std::int64_t>(item, "DeliveryTime"), Sys::DateTimeKind::Local),
                 false);
             pending->Reschedule = item.at("Reschedule").get<bool>();
             list.push_back(std::move(pending));

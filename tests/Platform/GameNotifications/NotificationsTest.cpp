@@ -132,6 +132,39 @@ TEST(NotificationPreferences, StoresOnlyBelow2048CharactersAndReadsBack)
               0u);
 }
 
+// A stored entry whose numbers are not whole numbers in range is damage: the list is dropped with the
+// error line, never cut, wrapped or converted out of range.
+TEST(NotificationPreferences, NumbersThatAreNotWholeInRangeFailTheRead)
+{
+    const std::string good = R"({"Id":5,"Title":"T","Body":"B","Data":"D","BadgeNumber":0})";
+    auto entry = [](const std::string& notification, const std::string& time) {
+        return "[{\"Reschedule\":true,\"Notification\":" + notification + ",\"DeliveryTime\":" + time + "}]";
+    };
+    const std::vector<std::string> damaged = {
+        entry(good, "6.0135546994e49"),
+        entry(good, "1.5"),
+        entry(good, "18446744073709551615"),
+        entry(good, "-1"),
+        entry(R"({"Id":4294967296,"Title":"T","Body":"B","Data":"D","BadgeNumber":0})", "5"),
+        entry(R"({"Id":5,"Title":"T","Body":"B","Data":"D","BadgeNumber":2.5})", "5"),
+        entry(R"({"Id":5,"Title":"T","Body":"B","Data":"D","BadgeNumber":"0"})", "5"),
+    };
+    MemoryPrefs prefs;
+    GameNotificationsSerializer store(prefs);
+    prefs.Texts[GameNotificationsSerializer::Key] = entry(good, "5");
+    ASSERT_EQ(store.Deserialize(Create)->size(), 1u);
+    for (const auto& text : damaged) {
+        SCOPED_TRACE(text);
+        prefs.Texts[GameNotificationsSerializer::Key] = text;
+        TestSupport::LogCapture::Instance().Clear();
+        EXPECT_TRUE(store.Deserialize(Create)->empty());
+        ASSERT_FALSE(TestSupport::LogCapture::Instance().Lines().empty());
+        EXPECT_EQ(TestSupport::LogCapture::Instance().Lines().at(0).content.rfind(
+                      "Failed to deserialize scheduled notifications from PlayerPrefs! ", 0),
+                  0u);
+    }
+}
+
 class RecordingStore final : public IPendingNotificationsSerializer {
 public:
     void Serialize(const std::vector<PendingPtr>& notifications) override { Saved = notifications; }

@@ -193,6 +193,27 @@ bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
     return StoreFound(found, buff);
 }
 
+bool Buffs::GetBuffValue(EBuff type, std::int32_t& value) const
+{
+    // GetBuff's look-up, with the value read from the buff where it is held: a number needs no owner
+    // taken and let go of, and the fighters' damage and card tests ask for numbers mostly.
+    const ParsersHost* host = _bcontext ? _bcontext->Host().get() : nullptr;
+    const std::shared_ptr<Resources::Buff>* data = host ? &host->BuffOf(type) : nullptr;
+    if (data == nullptr || *data == nullptr) [[unlikely]] {
+        std::shared_ptr<BattleBuff> buff;
+        const bool found = GetMissingBuff(*this, type, buff);
+        value = found ? buff->Value() : 0;
+        return found;
+    }
+    const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
+    if (found == nullptr || *found == nullptr) {
+        value = 0;
+        return false;
+    }
+    value = (*found)->Value();
+    return true;
+}
+
 bool Buffs::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
 {
     buff = Item(data);
@@ -374,20 +395,21 @@ void Buffs::ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, co
             if (BuffWrapper* script = buff->Script())
                 script->ModifyOutcomeDamage(source, damage, target, modify);
 
-    std::shared_ptr<BattleBuff> buff;
+    // Only the buffs' values are read: asked as numbers, with no owner of a buff taken.
+    std::int32_t value = 0;
     if (HasAnyFlag(modify, EDamageModifier::Strength)) {
         // Strength never turns a hit negative; StrengthDown never takes more than the hit.
-        if (GetBuff(EBuff::Strength, buff))
-            damage.Amount = Sys::WrappingAdd(damage.Amount, std::max(buff->Value(), Sys::WrappingNeg(damage.Amount)));
-        if (GetBuff(EBuff::StrengthDown, buff))
-            damage.Amount = Sys::WrappingSub(damage.Amount, std::min(damage.Amount, buff->Value()));
+        if (GetBuffValue(EBuff::Strength, value))
+            damage.Amount = Sys::WrappingAdd(damage.Amount, std::max(value, Sys::WrappingNeg(damage.Amount)));
+        if (GetBuffValue(EBuff::StrengthDown, value))
+            damage.Amount = Sys::WrappingSub(damage.Amount, std::min(damage.Amount, value));
     }
-    if (damage.Amount > 0 && GetBuff(EBuff::FerociousAssault, buff))
-        damage.Amount = Sys::WrappingAdd(damage.Amount, buff->Value());
-    if (HasAnyFlag(modify, EDamageModifier::Weak) && GetBuff(EBuff::Weak, buff))
+    if (damage.Amount > 0 && GetBuffValue(EBuff::FerociousAssault, value))
+        damage.Amount = Sys::WrappingAdd(damage.Amount, value);
+    if (HasAnyFlag(modify, EDamageModifier::Weak) && GetBuffValue(EBuff::Weak, value))
         damage.Amount = Sys::SaturatingCast<std::int32_t>(static_cast<double>(static_cast<float>(damage.Amount) * 0.75f));
-    if (GetBuff(EBuff::VulnerableAddon, buff))
-        damage.VulnerableCoeff = damage.VulnerableCoeff + static_cast<float>(buff->Value()) * 0.01f;
+    if (GetBuffValue(EBuff::VulnerableAddon, value))
+        damage.VulnerableCoeff = damage.VulnerableCoeff + static_cast<float>(value) * 0.01f;
 }
 
 void Buffs::ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify)

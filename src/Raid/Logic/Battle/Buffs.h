@@ -50,6 +50,9 @@ public:
     std::shared_ptr<Resources::Buff> FindBuff(Resources::EBuff type) const;
     virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const;
     virtual bool GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const;
+    // The value of the buff of that type (0 without one), as GetBuff finds it; a class that
+    // answers GetBuff itself answers this with it.
+    virtual bool GetBuffValue(Resources::EBuff type, std::int32_t& value) const;
 
     // Applies, stacks or deflects the buff on `owner` (the fighter this collection belongs to).
     virtual void Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseContext>& context,

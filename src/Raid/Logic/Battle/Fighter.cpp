@@ -234,13 +234,10 @@ Raid::Buffs& Fighter::Buffs()
 
 bool Fighter::GetBuffValue(EBuff type, std::int32_t& value) const
 {
-    std::shared_ptr<BattleBuff> buff;
-    if (!GetBuff(type, buff)) {
-        value = 0;
-        return false;
-    }
-    value = buff->Value();
-    return true;
+    if (_buffs)
+        return _buffs->GetBuffValue(type, value);
+    value = 0;
+    return false;
 }
 
 std::int32_t Fighter::GetBuffValue(EBuff type) const
@@ -323,8 +320,7 @@ Fighter::Defence Fighter::PassDefence(const Damage& damage, const WorldObjectPtr
         }
         if (a < 1)
             return;
-        std::shared_ptr<BattleBuff> vulnerable;
-        if (GetBuff(EBuff::Vulnerable, vulnerable) && (IsAttackCard(weapon) || IsAbility(weapon)))
+        if (HasBuff(EBuff::Vulnerable) && (IsAttackCard(weapon) || IsAbility(weapon)))
             a = Truncate(damage.VulnerableCoeff * static_cast<float>(a));
         if (a < 1)
             return;
@@ -332,11 +328,10 @@ Fighter::Defence Fighter::PassDefence(const Damage& damage, const WorldObjectPtr
             a = Sys::WrappingAdd(a, value / 2);
         if (a < 1)
             return;
-        std::shared_ptr<BattleBuff> intangible;
         if (a >= 2) {
             if (IsInvulnerable())
                 a = 0;
-            else if (GetBuff(EBuff::Intangible, intangible))
+            else if (HasBuff(EBuff::Intangible))
                 a = 1;
         } else if (IsInvulnerable()) {
             a = 0;
@@ -401,8 +396,7 @@ std::int32_t Fighter::ChangeStatInternal(EStat type, std::int32_t change, const 
     if (!selfInflicted && GetKindStatic(weapon.get()) == EKind::Card) {
         change = Sys::WrappingAdd(change, GetBuffValue(EBuff::ShieldMastery));
         change = Sys::WrappingAdd(change, GetBuffValue(EBuff::Dexterity));
-        std::shared_ptr<BattleBuff> frail;
-        if (GetBuff(EBuff::Frail, frail))
+        if (HasBuff(EBuff::Frail))
             change = Truncate(static_cast<float>(change) * 0.75f);
     }
     const std::int32_t old = _block_;

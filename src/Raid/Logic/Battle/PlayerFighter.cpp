@@ -473,8 +473,7 @@ std::vector<PlayerFighter::CardPtr> PlayerFighter::DrawCards(std::int32_t amount
 
 void PlayerFighter::DrawCard(const CardPtr& card, bool showBlink, bool showPopup)
 {
-    std::shared_ptr<BattleBuff> noDraw;
-    if (!card || GetBuff(EBuff::NoDraw, noDraw))
+    if (!card || HasBuff(EBuff::NoDraw))
         return;
     const CardPtr held = card;
     if (RemoveFrom(_drawable, *held))
@@ -668,8 +667,7 @@ void PlayerFighter::OnStartTurn()
     const auto owner = Owner();
     const auto hero = owner ? owner->HData() : nullptr;
     const Resources::TurnOptions turn = hero ? hero->Turn : Resources::TurnOptions{};
-    std::shared_ptr<BattleBuff> reduction;
-    const std::int32_t amount = Sys::WrappingSub(turn.DrawCardsAmount, GetBuff(EBuff::DrawReduction, reduction) ? 1 : 0);
+    const std::int32_t amount = Sys::WrappingSub(turn.DrawCardsAmount, HasBuff(EBuff::DrawReduction) ? 1 : 0);
     DrawCards(amount, true, ECardType::None, nullptr, false, false);
     _energy = Sys::WrappingAdd(_energy, turn.EnergyGain);
     IsDirty(true);

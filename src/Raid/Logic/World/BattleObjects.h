@@ -448,7 +448,15 @@ public:
     const std::shared_ptr<Raid::Buffs>& BuffsPtr() const noexcept { return _buffs; }
     // The value of the buff of that type, 0 without it.
     std::int32_t GetBuffValue(Resources::EBuff type) const;
-    bool GetBuffValue(Resources::EBuff type, std::int32_t& value) const;
+    // The value read where the buffs hold it, with no owner of the buff taken: a class that answers
+    // GetBuff itself answers this with it.
+    virtual bool GetBuffValue(Resources::EBuff type, std::int32_t& value) const;
+    // Whether the fighter holds a buff of that type, asked as its value is.
+    bool HasBuff(Resources::EBuff type) const
+    {
+        std::int32_t value = 0;
+        return GetBuffValue(type, value);
+    }
     // True and the buff when the fighter holds a buff of that type.
     virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const;
     bool GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const;

@@ -469,6 +469,42 @@ TEST_F(BuffsFixture, ChangesByTypeRemoveWhatDiesAndActivationsAreReported)
     EXPECT_EQ(buffs->Crc(), 0u); // the checksum of no buffs: CRC-32 of nothing
 }
 
+TEST_F(BuffsFixture, AValueIsAskedAsTheBuffFoundByTypeHoldsIt)
+{
+    // The number and the answer GetBuff's buff gives, with nothing left over from the ask before.
+    const auto agree = [this](EBuff type, bool held, std::int32_t expected) {
+        std::int32_t value = 12345;
+        std::shared_ptr<Raid::BattleBuff> buff;
+        EXPECT_EQ(buffs->GetBuffValue(type, value), held);
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(buffs->GetBuff(type, buff), held);
+        EXPECT_EQ(buff ? buff->Value() : 0, expected);
+    };
+    agree(EBuff::Strength, false, 0);
+    Apply(Base(EBuff::Strength), 3);
+    agree(EBuff::Strength, true, 3);
+    buffs->Change(EBuff::Strength, -2);
+    agree(EBuff::Strength, true, -2);
+    agree(EBuff::Weak, false, 0);
+    buffs->Change(EBuff::Strength, 0);
+    agree(EBuff::Strength, false, 0);
+}
+
+TEST(BuffsWithoutBaseBuffs, AValueOfAMissingBaseBuffIsLoggedAndZero)
+{
+    RaidDoubles::Scene scene;
+    const auto hero = scene.MakeFighter(0);
+    auto buffs = Tidewell::MakeObject<Raid::Buffs>(scene.world.Stub(), scene.battle);
+    auto& log = TestSupport::LogCapture::Instance();
+    log.Clear();
+    std::int32_t value = 5;
+    EXPECT_FALSE(buffs->GetBuffValue(EBuff::Artifact, value));
+    EXPECT_EQ(value, 0);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].content, "Buff not found (type='Artifact')");
+}
+
 TEST(BuffsWithoutBaseBuffs, AMissingBaseBuffIsLoggedAndCountsAsAbsent)
 {
     RaidDoubles::Scene scene;

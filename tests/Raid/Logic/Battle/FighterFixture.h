@@ -56,6 +56,12 @@ public:
         buff = found == items.end() ? nullptr : found->second;
         return buff != nullptr;
     }
+    bool GetBuffValue(Res::EBuff type, std::int32_t& value) const override
+    {
+        std::shared_ptr<Raid::BattleBuff> buff;
+        value = GetBuff(type, buff) ? buff->Value() : 0;
+        return buff != nullptr;
+    }
     bool GetBuff(const std::shared_ptr<Res::Buff>& data, std::shared_ptr<Raid::BattleBuff>& buff) const override
     {
         buff.reset();

@@ -168,6 +168,13 @@ public:
         buff = found->second;
         return true;
     }
+    using TBase::GetBuffValue;
+    bool GetBuffValue(Res::EBuff type, std::int32_t& value) const override
+    {
+        std::shared_ptr<Raid::BattleBuff> buff;
+        value = GetBuff(type, buff) ? buff->Value() : 0;
+        return buff != nullptr;
+    }
     Raid::Buffs& Buffs() override { return *buffContainer; }
     std::shared_ptr<Raid::FighterContext> Context() const override { return context; }
     void ApplyBuff(const std::shared_ptr<Common::BaseContext>& ctx, const std::shared_ptr<Res::Buff>& data,

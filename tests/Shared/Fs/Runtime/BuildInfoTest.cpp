@@ -76,6 +76,8 @@ TEST(BuildInfoTest, SignatureValuesAreBlankedOnlyAfterTheKeyColonAndWhiteSpace)
         {"{\"a\":\"\\\"Signature\\\": 1\",\"Signature\": \"aa\",\"b\":{\"Signature\": \"bb\"}}",
          "{\"a\":\"\\\"Signature\\\": 1\",\"Signature\": \"\",\"b\":{\"Signature\": \"\"}}"},
         {"\"Signature\": \"ab\"Signature\": null", "\"Signature\": \"\"Signature\": \"\""},
+        // One pass over the text as received: a key that a blank makes is not blanked in turn.
+        {"\"Signature\": nullSignature\": null", "\"Signature\": \"\"Signature\": null"},
     };
     for (const auto& [text, blanked] : cases) {
         const auto [signed_, hex] = BuildInfo::CalculateJsonSignature(text);
