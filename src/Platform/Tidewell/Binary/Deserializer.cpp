@@ -606,15 +606,26 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
     return ReadValueOf(code, value, type, useFullPrecision, prior, &into);
 }
 
+namespace {
+
+// Reads a value's descriptor, as ReadSerializable reads it: whether it names exactly `declaredType`
+// as a record. The reads that take such a record rewind, to go the general way, when it does not.
+bool NamesRecordOf(Deserializer& r, const Sys::TypeInfo& declaredType)
+{
+    TypeInfoCode code;
+    const Sys::TypeInfo* type;
+    return r.ReadType(code, type) && type == &declaredType && KindOf(code) == TypeInfoCode::Serializable;
+}
+
+} // namespace
+
 bool Deserializer::ReadRecordInPlace(const Sys::TypeInfo& declaredType, void* record, bool& taken)
 {
     taken = false;
     const std::int32_t start = _position;
-    TypeInfoCode code;
-    const Sys::TypeInfo* type;
-    // As ReadSerializable reads the descriptor; any other descriptor, an absent record and a table
-    // read field by field go the general way, from the start.
-    if (!ReadType(code, type) || type != &declaredType || KindOf(code) != TypeInfoCode::Serializable ||
+    // Any other descriptor, an absent record and a table read field by field go the general way,
+    // from the start.
+    if (!NamesRecordOf(*this, declaredType) ||
         (_supportDefaultReferenceValues && (Remaining() < 1 || _buffer[static_cast<std::size_t>(_position)] == 0))) {
         _position = start;
         return false;
@@ -640,10 +651,7 @@ bool Deserializer::ReadSharedRecord(const Sys::TypeInfo& declaredType, const Sys
 {
     taken = false;
     const std::int32_t start = _position;
-    TypeInfoCode code;
-    const Sys::TypeInfo* type;
-    // As ReadSerializable reads the descriptor; any other goes the general way, from the start.
-    if (!ReadType(code, type) || type != &declaredType || KindOf(code) != TypeInfoCode::Serializable) {
+    if (!NamesRecordOf(*this, declaredType)) {
         _position = start;
         return false;
     }
