@@ -134,6 +134,13 @@ std::uint64_t KeptEntry(const BattleBuff& buff)
     return false;
 }
 
+// Where the raid's data of the buff of that type lies (it may hold none), or null without a host.
+inline const std::shared_ptr<Resources::Buff>* BaseBuffOf(const BattleContext* context, EBuff type)
+{
+    const ParsersHost* host = context ? context->Host().get() : nullptr;
+    return host ? &host->BuffOf(type) : nullptr;
+}
+
 // GetBuff's way for a type the raid has no data of (it logs), kept out of the frequent path.
 [[gnu::noinline, gnu::cold]] bool GetMissingBuff(const Buffs& buffs, EBuff type, std::shared_ptr<BattleBuff>& buff)
 {
@@ -181,8 +188,7 @@ bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
 {
     // Read in place, without counting the data or the buff twice: every damage and card test
     // asks. Data the raid lacks goes the way that logs it.
-    const ParsersHost* host = _bcontext ? _bcontext->Host().get() : nullptr;
-    const std::shared_ptr<Resources::Buff>* data = host ? &host->BuffOf(type) : nullptr;
+    const std::shared_ptr<Resources::Buff>* data = BaseBuffOf(_bcontext.get(), type);
     if (data == nullptr || *data == nullptr) [[unlikely]]
         return GetMissingBuff(*this, type, buff);
     const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
@@ -197,8 +203,7 @@ bool Buffs::GetBuffValue(EBuff type, std::int32_t& value) const
 {
     // GetBuff's look-up, with the value read from the buff where it is held: a number needs no owner
     // taken and let go of, and the fighters' damage and card tests ask for numbers mostly.
-    const ParsersHost* host = _bcontext ? _bcontext->Host().get() : nullptr;
-    const std::shared_ptr<Resources::Buff>* data = host ? &host->BuffOf(type) : nullptr;
+    const std::shared_ptr<Resources::Buff>* data = BaseBuffOf(_bcontext.get(), type);
     if (data == nullptr || *data == nullptr) [[unlikely]] {
         std::shared_ptr<BattleBuff> buff;
         const bool found = GetMissingBuff(*this, type, buff);
