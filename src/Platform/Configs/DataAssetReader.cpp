@@ -14,6 +14,7 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
@@ -170,21 +171,10 @@ struct DataAssetReader::Impl {
     template <class I>
     I ReadInteger(const Json& value, const std::string& location) const
     {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number <= static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-                return static_cast<I>(number);
-        } else if (value.is_number_integer()) {
-            const auto number = value.get<std::int64_t>();
-            if constexpr (std::is_signed_v<I>) {
-                if (number >= std::numeric_limits<I>::min() && number <= std::numeric_limits<I>::max())
-                    return static_cast<I>(number);
-            } else if (number >= 0 && static_cast<std::uint64_t>(number) <= std::numeric_limits<I>::max()) {
-                return static_cast<I>(number);
-            }
-        } else {
+        if (!value.is_number_integer())
             Fail(location, std::string("expected an integer, found ") + KindOf(value));
-        }
+        if (const auto number = Sys::JsonWholeNumber<I>(value))
+            return *number;
         Fail(location, value.dump() + " is out of the range of " + Sys::TypeOf<I>().FullName());
     }
 

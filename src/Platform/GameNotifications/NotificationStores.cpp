@@ -1,7 +1,6 @@
 #include "Platform/GameNotifications/NotificationStores.h"
 
 #include <iostream>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +10,7 @@
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Core/Utf.h"
 #include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Json/JsonParse.h"
 
 namespace Platform::GameNotifications {
@@ -26,21 +26,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The JSON library converts any number to the type asked for: a fraction would be cut, a value out of
-// range wrapped, and a huge one out of a double's range is undefined behaviour. A stored entry is
-// only ever written with whole numbers in range, so anything else is damage and fails the read.
+// A stored entry is only ever written with whole numbers in range, so anything else is damage and
+// fails the read.
 template <class I>
 I WholeNumber(const Json& owner, const char* key)
 {
-    const Json& value = owner.at(key);
-    if (value.is_number_unsigned()) {
-        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-            return static_cast<I>(value.get<std::uint64_t>());
-    } else if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        if (number >= std::numeric_limits<I>::min() && number <= std::numeric_limits<I>::max())
-            return static_cast<I>(number);
-    }
+    if (const auto number = Sys::JsonWholeNumber<I>(owner.at(key)))
+        return *number;
     throw Sys::FormatException(Sys::Format("The stored notification's '{0}' is not a whole number in range.", key));
 }
 

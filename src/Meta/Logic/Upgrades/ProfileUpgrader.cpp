@@ -10,6 +10,7 @@
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Time/Guid.h"
 
 namespace Meta {
@@ -101,11 +102,10 @@ std::int64_t IntegerField(const JsonValue& obj, std::string_view name, std::int6
         return 0;
     if (!it->is_number_integer())
         ThrowKind(name, "integer", *it);
-    const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
-                                                  : it->get<std::int64_t>() >= min && it->get<std::int64_t>() <= max;
-    if (!inRange)
+    const auto number = Sys::JsonWholeNumber<std::int64_t>(*it);
+    if (!number || *number < min || *number > max)
         throw Sys::OverflowException(std::string("Field '") + std::string(name) + "' is out of range: " + it->dump());
-    return it->get<std::int64_t>();
+    return *number;
 }
 
 void SetTypeCode(JsonValue& typeCode, std::int32_t code, std::string_view typeName)

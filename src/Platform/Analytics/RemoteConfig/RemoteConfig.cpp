@@ -9,6 +9,7 @@
 
 #include "Platform/Analytics/AnalyticsValue.h"
 #include "Platform/Analytics/GameAnalytics/GameAnalyticsSdk.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Sys/Tasks/Clock.h"
 #include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
@@ -44,13 +45,8 @@ std::string DictionaryJson(const Sys::Dictionary<std::string, V>& value)
 // refuse it (an integer) or saturate it (a float, as the runtime's conversion gives infinity).
 std::int32_t Int32Of(const Json& json)
 {
-    if (json.is_number_integer()) {
-        const bool inRange = json.is_number_unsigned()
-                                 ? json.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
-                                 : json.get<std::int64_t>() >= INT32_MIN && json.get<std::int64_t>() <= INT32_MAX;
-        if (inRange)
-            return static_cast<std::int32_t>(json.get<std::int64_t>());
-    }
+    if (const auto number = Sys::JsonWholeNumber<std::int32_t>(json))
+        return *number;
     throw std::invalid_argument("'" + json.dump() + "' is not a 32-bit integer");
 }
 

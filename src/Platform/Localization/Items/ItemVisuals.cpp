@@ -7,6 +7,7 @@
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Json/JsonParse.h"
 
 namespace Platform::Localization::Items {
@@ -87,9 +88,10 @@ struct Readers {
     FieldReader Int(std::int32_t& target) const
     {
         return [this, &target](const Json& n, const std::string& place) {
-            if (!n.is_number_integer() || n.get<std::int64_t>() < INT32_MIN || n.get<std::int64_t>() > INT32_MAX)
+            const auto number = Sys::JsonWholeNumber<std::int32_t>(n);
+            if (!number)
                 Fail(source, place, "expected a 32-bit integer");
-            target = n.get<std::int32_t>();
+            target = *number;
         };
     }
     // An array whose elements are read by `element` (its node, its place).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "Engine/Runtime/Time.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Platform::UI {
@@ -25,12 +25,7 @@ std::optional<std::int32_t> Count(const Json& item, const char* member)
     const auto it = item.find(member);
     if (it == item.end())
         return 0;
-    if (!it->is_number_integer())
-        return std::nullopt;
-    const auto value = it->get<std::int64_t>();
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return Sys::JsonWholeNumber<std::int32_t>(*it);
 }
 
 // The stored items, or nothing when the text is not a dictionary of GUIDs to counts.

@@ -1,6 +1,5 @@
 #include "Platform/Utils/Storage/PreferencesStore.h"
 
-#include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "Shared/Base/Sys/Core/NumberFormat.h"
 #include "Shared/Base/Sys/Core/NumberParse.h"
 #include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 
 namespace Platform::Utils::Storage {
 
@@ -56,11 +56,10 @@ void PreferencesStore::Load()
             const std::string& kind = first.key();
             const auto& value = first.value();
             if (kind == kInt && value.is_number_integer()) {
-                const auto number = value.get<std::int64_t>();
-                if (number < std::numeric_limits<std::int32_t>::min() ||
-                    number > std::numeric_limits<std::int32_t>::max())
+                const auto number = Sys::JsonWholeNumber<std::int32_t>(value);
+                if (!number)
                     ThrowBadEntry(key);
-                loaded.Set(key, static_cast<std::int32_t>(number));
+                loaded.Set(key, *number);
             } else if (kind == kFloat && value.is_string()) {
                 float number = 0;
                 // No group separators: the writer never emits one, so a comma is damage.

@@ -1,10 +1,10 @@
 #include "Shared/Fs/Runtime/BuildInfo.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Core/Utf.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Runtime/Hashing/Hash.h"
 #include "Shared/Fs/Runtime/DriverExtensions.h"
 #include "Shared/Fs/Runtime/Json.h"
@@ -48,15 +48,10 @@ void from_json(const nlohmann::json& json, BuildInfo& info)
     ReadText(json, "Sha", info.Sha);
     ReadText(json, "Branch", info.Branch);
     if (const auto* id = Member(json, "Id")) {
-        constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-        constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-        if (id->is_number_unsigned() && id->get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax))
-            info.Id = static_cast<std::int32_t>(id->get<std::uint64_t>());
-        else if (id->is_number_integer() && !id->is_number_unsigned() && id->get<std::int64_t>() >= kMin &&
-                 id->get<std::int64_t>() <= kMax)
-            info.Id = static_cast<std::int32_t>(id->get<std::int64_t>());
-        else
+        const auto number = Sys::JsonWholeNumber<std::int32_t>(*id);
+        if (!number)
             ThrowKind("Id", "a 32-bit integer", *id);
+        info.Id = *number;
     }
     ReadText(json, "Payload", info.Payload);
     ReadText(json, "Signature", info.Signature);

@@ -1,11 +1,11 @@
 #include "Shared/Fs/Runtime/TagList.h"
 
-#include <limits>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Utf.h"
 #include "Shared/Base/Sys/IO/DeflateStream.h"
 #include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Runtime/Hashing/Hash.h"
 #include "Shared/Fs/Runtime/Json.h"
 
@@ -51,20 +51,9 @@ void ReadInt32(const nlohmann::json& object, const char* key, std::int32_t& valu
     const auto* member = Member(object, key);
     if (!member)
         return;
-    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-    if (member->is_number_unsigned()) {
-        const auto v = member->get<std::uint64_t>();
-        if (v <= static_cast<std::uint64_t>(kMax)) {
-            value = static_cast<std::int32_t>(v);
-            return;
-        }
-    } else if (member->is_number_integer()) {
-        const auto v = member->get<std::int64_t>();
-        if (v >= kMin && v <= kMax) {
-            value = static_cast<std::int32_t>(v);
-            return;
-        }
+    if (const auto number = Sys::JsonWholeNumber<std::int32_t>(*member)) {
+        value = *number;
+        return;
     }
     throw Sys::FormatException(std::string("TagList: \"") + key + "\" is not a 32-bit integer: " + member->dump());
 }

@@ -6,6 +6,7 @@
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Json/JsonParse.h"
 
 namespace Platform::Client::Audio::Sdl {
@@ -108,9 +109,10 @@ SoundEvent ReadEvent(const Reader& reader, const Json& json, const std::string& 
         event.Loop = reader.Field(json, place, "loop", Json::value_t::boolean, "true or false").get<bool>();
     if (json.contains("fadeOutMs")) {
         const auto& fade = json["fadeOutMs"];
-        if (!fade.is_number_integer() || fade.get<long long>() < 0 || fade.get<long long>() > kMaxFadeOutMs)
+        const auto ms = Sys::JsonWholeNumber<int>(fade);
+        if (!ms || *ms < 0 || *ms > kMaxFadeOutMs)
             reader.Fail(place + ".fadeOutMs", "expected a whole number of milliseconds from 0 to 60000");
-        event.FadeOutMs = fade.get<int>();
+        event.FadeOutMs = *ms;
     }
     if (json.contains("parameters")) {
         const auto& parameters = reader.Field(json, place, "parameters", Json::value_t::object, "an object");

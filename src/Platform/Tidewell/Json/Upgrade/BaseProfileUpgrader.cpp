@@ -8,6 +8,7 @@
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Json/JsonNumber.h"
 #include "Shared/Base/Sys/Tasks/Stopwatch.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
@@ -258,11 +259,8 @@ void JRoot::ConvertTypes(JsonValue& node, const std::unordered_map<std::uint32_t
     const auto crc = node.find(kCrc);
     if (crc != node.end() && IsJsonInteger(*crc)) {
         // Values outside the unsigned 32-bit range name no type and are left as they are.
-        const bool inRange = crc->is_number_unsigned() ? crc->get<std::uint64_t>() <= 4294967295ULL
-                                                       : crc->get<std::int64_t>() >= 0 &&
-                                                             crc->get<std::int64_t>() <= 4294967295LL;
-        if (inRange) {
-            const auto found = map.find(static_cast<std::uint32_t>(crc->get<std::int64_t>()));
+        if (const auto type = Sys::JsonWholeNumber<std::uint32_t>(*crc)) {
+            const auto found = map.find(*type);
             if (found != map.end())
                 *crc = found->second;
         }
