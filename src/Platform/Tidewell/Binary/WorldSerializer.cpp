@@ -516,6 +516,7 @@ void WorldSerializer::ClearApplyScratch() noexcept
     _addedCache.Clear();
     if (_addedIds.Count() != 0)
         _addedIds.Clear();
+    _addedIdsLeast = ~std::uint32_t{0};
     _addedSpans.clear();
     _addedEnds.clear();
     if (!_recordsHandedOver) {
@@ -1182,7 +1183,7 @@ void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>
     // `object` owns nothing on entry, so its copy is made in place, without the release of a
     // previous owner that an assignment makes room for.
     if (_staging) {
-        if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
+        if (const std::int32_t* added = id < _addedIdsLeast ? nullptr : _addedIds.Find(id)) {
             std::construct_at(&object, _addedCache[*added].Obj);
             return;
         }
@@ -1219,6 +1220,7 @@ EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
     // the packet; a packet refused from here on clears its scratch, the id with it.
     if (id == 0 || id == NullId || !_addedIds.TryAdd(id, _addedCache.Count()))
         return EPacketResult::AddHeader;
+    _addedIdsLeast = std::min(_addedIdsLeast, id);
     // Once a root arrived, the world and what is held for it are emptied before these objects are
     // registered.
     if (rootSeen)
@@ -1558,7 +1560,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     // direct reads first; a record handed over leaves its owner in the change set, which outlives
     // the commit and the world's word. The target then points at the object without owning it.
     bool targetHeld = record != nullptr;
-    if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
+    if (const std::int32_t* added = id < _addedIdsLeast ? nullptr : _addedIds.Find(id)) {
         staged.Target = Unowned(_addedCache[*added].Obj);
         staged.Info = _addedCache[*added].Info;
         staged.Instance = staged.Info->Type().FromObject(staged.Target.get());

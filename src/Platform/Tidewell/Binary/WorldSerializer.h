@@ -462,6 +462,10 @@ private:
     // their entries in _addedCache, and where each one's data lies.
     // Its room is kept from one packet to the next: no entry is allocated on its own.
     Sys::Dictionary<std::uint32_t, std::int32_t> _addedIds;
+    // The least of those ids, the greatest id when there is none: ids are handed out in rising
+    // order, so most references and updates name an object older than all of the packet's new
+    // ones, which needs no search.
+    std::uint32_t _addedIdsLeast = ~std::uint32_t{0};
     std::vector<std::pair<std::int32_t, std::int32_t>> _addedSpans;
     // Where each field of each added object ends in its data, the objects one after the other: a
     // snapshot of the bytes received takes in the object's next diff without a write of its own.

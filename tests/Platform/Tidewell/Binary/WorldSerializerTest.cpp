@@ -625,6 +625,41 @@ TEST_F(WorldSerializerTest, ANewObjectsIdGoesWithItsRefusedPacket)
     }
 }
 
+// New objects reach each other by id whatever order their headers come in: here a piece and its
+// child, the child (the greater id) first, each naming the other.
+TEST_F(WorldSerializerTest, NewObjectsListedInFallingIdOrderResolveEachOther)
+{
+    Match source;
+    const Bytes whole = source.Resync();
+    source.Process(Sys::MakeShared<SpawnCommand>(7, true));
+    source.Step();
+    const std::shared_ptr<Piece> piece = source.Root()->pieces[2];
+    ASSERT_NE(piece->child, nullptr);
+    const std::uint32_t pieceId = piece->Id();
+    const std::uint32_t childId = piece->child->Id();
+    ASSERT_LT(pieceId, childId);
+    const std::uint32_t type = Crc(Sys::TypeOf<Piece>());
+    // Two Added kinds in one byte.
+    const Bytes packet = Cat({B({{1, 0, 0, 0}, {2, 0}, {4}, {0}}), U32(childId), U32(type), U32(pieceId), U32(type),
+                              FullForm(*piece->child), FullForm(*piece)});
+
+    Match m;
+    ASSERT_TRUE(m.Apply(whole));
+    ASSERT_TRUE(m.Apply(packet)) << WorldSerializer::ToString(m.in.LastResult());
+    const std::weak_ptr<Tidewell::WorldObject>* madePiece = m.client.Objects().Find(pieceId);
+    const std::weak_ptr<Tidewell::WorldObject>* madeChild = m.client.Objects().Find(childId);
+    ASSERT_NE(madePiece, nullptr);
+    ASSERT_NE(madeChild, nullptr);
+    const auto replicaPiece = std::dynamic_pointer_cast<Piece>(madePiece->lock());
+    const auto replicaChild = std::dynamic_pointer_cast<Piece>(madeChild->lock());
+    ASSERT_NE(replicaPiece, nullptr);
+    ASSERT_NE(replicaChild, nullptr);
+    EXPECT_EQ(replicaPiece->child, replicaChild);
+    EXPECT_EQ(replicaChild->parent.lock(), replicaPiece);
+    EXPECT_EQ(replicaPiece->hp, 7);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 // A packet may update an object it makes: the update reaches it, with or without a change set,
 // and the piece lives on only where something holds it (here the change set alone, on a replica
 // that holds objects only through its world).
