@@ -391,12 +391,12 @@ bool Deserializer::ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint
 
 void Deserializer::Drop(std::shared_ptr<WorldObject>& value) noexcept { value.reset(); }
 
-void Deserializer::LogMissed()
+void Deserializer::LogMissed(std::string_view fieldName, const Sys::TypeInfo& declaredType)
 {
     // The id is the four bytes just read.
     const std::uint8_t* p = _buffer.data() + _position - 4;
     const auto id = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-    LogObjectNotFound(id, _missedName, *_missedType);
+    LogObjectNotFound(id, fieldName, declaredType);
 }
 
 // The logs of references that resolve to nothing stay out of the reads' own code, which every
@@ -942,7 +942,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 read = step.At(*this, step, storage);
                 break;
             }
-            read = ReadWorldObject(value, step.Name, *step.Type);
+            read = ReadWorldObject(value, step);
             // A resolver answers world objects only, so a field declared as any world object (an
             // event's target) takes whatever it answers: the cast is looked up for narrower ones.
             static const Sys::TypeInfo* const anyObject = &Detail::WorldObjectType();
@@ -1248,7 +1248,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     Detail::KeptCast kept;
     const auto readInto = [&](void* storage) __attribute__((always_inline)) {
         std::shared_ptr<WorldObject> object;
-        return ReadWorldObject(object, {}, element) &&
+        return ReadWorldObjectNamed(object, NamedByElement{element}) &&
                Detail::StoreObject(ops, storage, std::move(object), element, &kept);
     };
     const std::size_t end = start + static_cast<std::size_t>(count);

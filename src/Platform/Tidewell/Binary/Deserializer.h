@@ -140,31 +140,12 @@ public:
     bool ReadWorldObject(std::shared_ptr<WorldObject>& value, std::string_view fieldName,
                          const Sys::TypeInfo& declaredType)
     {
-        if (Remaining() < 4)
-            return false;
-        const std::uint8_t* p = _buffer.data() + _position;
-        const auto id =
-            static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-        _position += 4;
-        // No object (id 0): the value let go of, in line, as about one reference in five is.
-        if (id == 0) {
-            if (value || value.use_count() != 0) [[unlikely]]
-                Drop(value);
-            return true;
-        }
-        if (!_resolve)
-            return ReadUnresolved(value, id, fieldName, declaredType);
-        // What the log of a miss names is put aside rather than kept across the resolver's call:
-        // nearly every reference is found, and the call then keeps fewer registers.
-        _missedName = fieldName;
-        _missedType = &declaredType;
-        // The resolver stores its answer in place of a reference that owns nothing.
-        if (value.use_count() != 0) [[unlikely]]
-            Drop(value);
-        _resolve(_resolveContext, id, value);
-        if (!value) [[unlikely]]
-            LogMissed();
-        return true;
+        return ReadWorldObjectNamed(value, NamedByArguments{fieldName, declaredType});
+    }
+    // The same for the field of a read plan's step, which names the field and its declared type.
+    bool ReadWorldObject(std::shared_ptr<WorldObject>& value, const FieldsInfo::ReadStep& step)
+    {
+        return ReadWorldObjectNamed(value, NamedByStep{step});
     }
     bool ReadAsSingle(Sys::Vector4& value) override;
     bool ReadAsHalf(Sys::Vector4& value) override;
@@ -476,8 +457,68 @@ private:
     // A reference (not of id 0) read without the resolver.
     [[gnu::noinline]] bool ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id,
                                           std::string_view fieldName, const Sys::TypeInfo& declaredType);
-    // LogObjectNotFound for the reference just resolved.
-    [[gnu::noinline, gnu::cold]] void LogMissed();
+    // LogObjectNotFound for the reference just resolved, of the field named so.
+    [[gnu::noinline, gnu::cold]] void LogMissed(std::string_view fieldName, const Sys::TypeInfo& declaredType);
+    [[gnu::noinline, gnu::cold]] void LogMissed() { LogMissed(_missedName, *_missedType); }
+    // What the log of a miss names. By arguments, it is put aside rather than kept across the
+    // resolver's call: nearly every reference is found, and the call then keeps fewer registers.
+    // A plan's step is at hand after the call anyway (its walk goes on with it), so the log takes
+    // the name and type from there, and nothing is put aside.
+    struct NamedByArguments {
+        std::string_view Name;
+        const Sys::TypeInfo& Type;
+        std::string_view FieldName() const noexcept { return Name; }
+        const Sys::TypeInfo& DeclaredType() const noexcept { return Type; }
+        void PutAside(Deserializer& reader) const noexcept
+        {
+            reader._missedName = Name;
+            reader._missedType = &Type;
+        }
+        void LogMissed(Deserializer& reader) const { reader.LogMissed(); }
+    };
+    struct NamedByStep {
+        const FieldsInfo::ReadStep& Step;
+        std::string_view FieldName() const noexcept { return Step.Name; }
+        const Sys::TypeInfo& DeclaredType() const noexcept { return *Step.Type; }
+        void PutAside(Deserializer&) const noexcept {}
+        void LogMissed(Deserializer& reader) const { reader.LogMissed(Step.Name, *Step.Type); }
+    };
+    // An element of a container, which has no name of its own: its type is at hand after the
+    // call, as the store of the element needs it.
+    struct NamedByElement {
+        const Sys::TypeInfo& Type;
+        std::string_view FieldName() const noexcept { return {}; }
+        const Sys::TypeInfo& DeclaredType() const noexcept { return Type; }
+        void PutAside(Deserializer&) const noexcept {}
+        void LogMissed(Deserializer& reader) const { reader.LogMissed({}, Type); }
+    };
+    // Both reads of a reference: the id, then the resolver's answer stored straight into `value`.
+    template <class Named>
+    [[gnu::always_inline]] bool ReadWorldObjectNamed(std::shared_ptr<WorldObject>& value, const Named& named)
+    {
+        if (Remaining() < 4)
+            return false;
+        const std::uint8_t* p = _buffer.data() + _position;
+        const auto id =
+            static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        _position += 4;
+        // No object (id 0): the value let go of, in line, as about one reference in five is.
+        if (id == 0) {
+            if (value || value.use_count() != 0) [[unlikely]]
+                Drop(value);
+            return true;
+        }
+        if (!_resolve)
+            return ReadUnresolved(value, id, named.FieldName(), named.DeclaredType());
+        named.PutAside(*this);
+        // The resolver stores its answer in place of a reference that owns nothing.
+        if (value.use_count() != 0) [[unlikely]]
+            Drop(value);
+        _resolve(_resolveContext, id, value);
+        if (!value) [[unlikely]]
+            named.LogMissed(*this);
+        return true;
+    }
     // Lets go of what a reference to be resolved held (the resolver fills an empty one).
     [[gnu::noinline, gnu::cold]] static void Drop(std::shared_ptr<WorldObject>& value) noexcept;
     static void LogResourceNotFound(const Sys::Guid& guid);

@@ -290,7 +290,7 @@ bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* 
 {
     const Sys::TypeInfo& declared = *step.Type;
     std::shared_ptr<WorldObject> value;
-    if (!r.ReadWorldObject(value, step.Name, declared))
+    if (!r.ReadWorldObject(value, step))
         return false;
     return Detail::StoreObject(*step.Ops, storage, std::move(value), declared);
 }
@@ -298,7 +298,7 @@ bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, 
 {
     std::shared_ptr<WorldObject> value;
     const Sys::TypeInfo& declared = *step.Type;
-    if (!r.ReadWorldObject(value, step.Name, declared))
+    if (!r.ReadWorldObject(value, step))
         return false;
     if (value && !IsAssignableObject(*value, declared))
         return false;
