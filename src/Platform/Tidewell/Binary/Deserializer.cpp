@@ -945,8 +945,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
             read = ReadWorldObject(value, step);
             // A resolver answers world objects only, so a field declared as any world object (an
             // event's target) takes whatever it answers: the cast is looked up for narrower ones.
-            static const Sys::TypeInfo* const anyObject = &Detail::WorldObjectType();
-            if (read && value && step.Type != anyObject &&
+            if (read && value && !step.TakesAnyObject &&
                 !Sys::ObjectCastOf(*value, *step.Type).Assignable) [[unlikely]] {
                 value.reset();
                 read = false;

@@ -750,6 +750,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Op = shared ? ReadOp::SharedWorldObject : ReadOp::At;
             step.Type = &field.Field->FieldType();
             step.At = shared ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
+            step.TakesAnyObject = shared && step.Type == &Detail::WorldObjectType();
         } else if (field.Read == &ReadSerializableField && field.Field->Storage() == Sys::FieldStorage::Value &&
                    field.Field->FieldType().IsValueType()) {
             step.Op = ReadOp::At;

@@ -158,6 +158,9 @@ public:
         };
         ReadOp Op = ReadOp::Entry;
         bool UseFullPrecision = false;
+        // A SharedWorldObject field declared as any world object (an event's target): it takes
+        // whatever the resolver answers, which is always a world object.
+        bool TakesAnyObject = false;
         // From the instance to the field's declaring object, and to the field's storage (for the
         // steps other than Entry, and for every field of a trivially copyable scalar kind).
         std::uintptr_t OwnerOffset = 0;
