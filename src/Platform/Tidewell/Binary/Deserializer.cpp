@@ -137,25 +137,6 @@ constexpr bool WritesInPlace(std::size_t size) noexcept { return size == 1 || si
     CopyNumber(to, from, size);
 }
 
-// Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the
-// first `size` of `kept`. Every dictionary read asks it: with room for all ten, the bytes are
-// compared as two words; for so few bytes a library call costs more than the comparison.
-bool SameDescriptors(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 10>& kept,
-                     std::size_t size) noexcept
-{
-    if (std::endian::native != std::endian::little || remaining < 10 || size > 10)
-        return std::memcmp(read, kept.data(), size) == 0;
-    std::uint64_t readHead, keptHead;
-    std::uint16_t readTail, keptTail;
-    std::memcpy(&readHead, read, 8);
-    std::memcpy(&keptHead, kept.data(), 8);
-    std::memcpy(&readTail, read + 8, 2);
-    std::memcpy(&keptTail, kept.data() + 8, 2);
-    const std::uint64_t headMask = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
-    const auto tailMask = static_cast<std::uint16_t>(size >= 10 ? 0xFFFF : size == 9 ? 0x00FF : 0);
-    return ((readHead ^ keptHead) & headMask) == 0 && ((readTail ^ keptTail) & tailMask) == 0;
-}
-
 // The same for a list's or an array's element descriptor (at most five bytes), which every such
 // read asks about, compared as one word when eight bytes are readable; in line in both reads.
 [[gnu::always_inline]] inline bool SameListDescriptor(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 5>& kept,
@@ -909,6 +890,30 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
     return true;
 }
 
+[[gnu::always_inline]] inline bool Deserializer::ReadEmptyDictionary(const FieldsInfo::ReadStep& step, const void* prior,
+                                                                     bool& left)
+{
+    // The count first: the dictionaries that are not empty leave after it. None reads the same in
+    // either byte order.
+    const std::int32_t remaining = Remaining();
+    if (remaining < 4)
+        return false;
+    const std::uint8_t* const at = _buffer.data() + _position;
+    std::int32_t count;
+    std::memcpy(&count, at, sizeof(count));
+    if (count != 0)
+        return false;
+    const ScratchPair& pair = _scratchPairs[step.ScratchHome];
+    if (pair.Dictionary != step.Type || pair.DescriptorSize == 0 || pair.Lent ||
+        !pair.StartsWithDescriptors(at + 4, remaining - 4))
+        return false;
+    _position += 4 + pair.DescriptorSize;
+    // An empty prior with vacated slots would place later entries where a new one does not.
+    const void* held[2];
+    left = step.Container->CompactEntries(prior, held) && held[0] == nullptr;
+    return true;
+}
+
 // The walk above over a table's read plan: the same reads in the same order, with the places
 // of the fields and the kinds of their reads found once for the table.
 template <bool KeepEnds, bool Emptied>
@@ -964,7 +969,8 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                         bool left = false;
                         read = step.Op == ReadOp::List
                                    ? ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left)
-                                   : ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage, &left);
+                                   : ReadEmptyDictionary(step, priorStorage, left) ||
+                                         ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage, &left);
                         if (left)
                             *leftAsHeld |= std::uint64_t{1} << i;
                         break;
@@ -1461,12 +1467,11 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     // those of the prior's keys do not.
     const Sys::TypeInfo* keyType = nullptr;
     const Sys::TypeInfo* valueType = nullptr;
-    ScratchPair* scratch = ScratchOf(dictionaryType);
+    ScratchPair* scratch = ScratchOf(dictionaryType, ScratchHomeOf(dictionaryType));
     const std::int32_t descriptors = _position;
-    const std::size_t size = scratch ? scratch->DescriptorSize : 0;
-    if (size != 0 && !scratch->Lent && Remaining() >= static_cast<std::int32_t>(size) &&
-        SameDescriptors(_buffer.data() + _position, Remaining(), scratch->Descriptors, size)) {
-        _position += static_cast<std::int32_t>(size);
+    if (scratch && scratch->DescriptorSize != 0 && !scratch->Lent &&
+        scratch->StartsWithDescriptors(_buffer.data() + _position, Remaining())) {
+        _position += scratch->DescriptorSize;
         keyCode = scratch->KeyCode;
         valueCode = scratch->ValueCode;
     } else {
@@ -2100,9 +2105,8 @@ std::size_t Deserializer::ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noe
     return static_cast<std::size_t>(((mix >> 32) ^ mix) * 0xC2B2AE3D27D4EB4Full >> (64 - ScratchSlotBits));
 }
 
-Deserializer::ScratchPair* Deserializer::ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept
+Deserializer::ScratchPair* Deserializer::ScratchOf(const Sys::TypeInfo& dictionaryType, std::size_t home) noexcept
 {
-    const std::size_t home = ScratchHomeOf(dictionaryType);
     for (std::size_t probe = 0; probe < ScratchSlots; ++probe) {
         ScratchPair& pair = _scratchPairs[(home + probe) % ScratchSlots];
         if (pair.Dictionary == &dictionaryType)
@@ -2117,10 +2121,10 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
                                                     const Sys::TypeInfo* keyType, TypeInfoCode valueCode,
                                                     const Sys::TypeInfo* valueType)
 {
-    ScratchPair* found = ScratchOf(dictionaryType);
+    const std::size_t home = ScratchHomeOf(dictionaryType);
+    ScratchPair* found = ScratchOf(dictionaryType, home);
     if (!found) {
         // The first free slot from its own, or (all taken) its own, which the type takes over.
-        const std::size_t home = ScratchHomeOf(dictionaryType);
         found = &_scratchPairs[home];
         for (std::size_t probe = 0; probe < ScratchSlots; ++probe) {
             ScratchPair& pair = _scratchPairs[(home + probe) % ScratchSlots];
@@ -2150,9 +2154,13 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
 void Deserializer::RememberDescriptors(ScratchPair& pair, std::int32_t descriptors) noexcept
 {
     const auto read = static_cast<std::size_t>(_position - descriptors);
-    pair.DescriptorSize = read <= pair.Descriptors.size() ? static_cast<std::uint8_t>(read) : 0;
-    if (pair.DescriptorSize != 0)
-        std::memcpy(pair.Descriptors.data(), _buffer.data() + descriptors, read);
+    pair.DescriptorSize = read <= 10 ? static_cast<std::uint8_t>(read) : 0;
+    if (pair.DescriptorSize == 0)
+        return;
+    std::uint8_t bytes[10] = {};
+    std::memcpy(bytes, _buffer.data() + descriptors, read);
+    std::memcpy(&pair.DescriptorHead, bytes, 8);
+    std::memcpy(&pair.DescriptorTail, bytes + 8, 2);
 }
 
 bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)

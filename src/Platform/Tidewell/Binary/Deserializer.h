@@ -231,6 +231,9 @@ public:
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior, bool* left = nullptr);
+    // The slot of the table of dictionary types (ScratchPair) where the look-up of a type starts:
+    // a function of the type's address alone, which a read plan keeps for its dictionary fields.
+    static std::size_t ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noexcept;
     bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision, const void* prior,
                           std::uint64_t* leftAsHeld = nullptr);
     // A record of `declaredType` (a value type) read into `record`, a value of that type, where
@@ -388,6 +391,15 @@ private:
                         const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box& record,
                         TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
                         const void* prior);
+    // By the size of a dictionary's descriptors (at most ten bytes), the bits of those bytes in
+    // the little-endian words of bytes 0-7 and 8-9.
+    static constexpr std::array<std::uint64_t, 11> DescriptorHeadMasks = [] {
+        std::array<std::uint64_t, 11> masks{};
+        for (std::size_t size = 0; size < masks.size(); ++size)
+            masks[size] = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+        return masks;
+    }();
+    static constexpr std::array<std::uint16_t, 11> DescriptorTailMasks{0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00FF, 0xFFFF};
     // The scratch key and value of a dictionary type (each none when it is not read as a scalar),
     // made once and kept in a small table by dictionary type: a world's dictionaries are of a few
     // dozen types, read over and over. Lent to one read at a time.
@@ -407,8 +419,29 @@ private:
         Reference KeyReference = Reference::Unknown;
         // The bytes of the key and value descriptors last read for the pair: the same bytes name
         // the same types, so a read that starts with them takes the codes without reading them.
+        // As bytes 0-7 and 8-9 of a little-endian word each, zero past the size: compared as two
+        // words under the masks of the size, in the room a byte array of ten took.
         std::uint8_t DescriptorSize = 0;
-        std::array<std::uint8_t, 10> Descriptors{};
+        std::uint16_t DescriptorTail = 0;
+        std::uint64_t DescriptorHead = 0;
+        // Whether the bytes at `read` (`remaining` of them readable) start with the descriptors
+        // (DescriptorSize bytes, not none). Every dictionary read asks it: with room for all ten,
+        // the bytes are compared as two words; for so few bytes a library call costs more.
+        bool StartsWithDescriptors(const std::uint8_t* read, std::int32_t remaining) const noexcept
+        {
+            if (std::endian::native != std::endian::little || remaining < 10) {
+                std::uint8_t kept[10];
+                std::memcpy(kept, &DescriptorHead, 8);
+                std::memcpy(kept + 8, &DescriptorTail, 2);
+                return remaining >= DescriptorSize && std::memcmp(read, kept, DescriptorSize) == 0;
+            }
+            std::uint64_t head;
+            std::uint16_t tail;
+            std::memcpy(&head, read, 8);
+            std::memcpy(&tail, read + 8, 2);
+            return (head & DescriptorHeadMasks[DescriptorSize]) == DescriptorHead &&
+                   static_cast<std::uint16_t>(tail & DescriptorTailMasks[DescriptorSize]) == DescriptorTail;
+        }
         // Made when first learned: few dictionaries have such keys, and the table is made with
         // every reader.
         std::unique_ptr<RecordKeyLayout> KeyRecord;
@@ -433,8 +466,15 @@ private:
     // A list's element descriptor: an element type other than the list's own is refused.
     bool ReadListDescriptor(const Sys::TypeInfo& listType, const Sys::ContainerInfo& c, TypeInfoCode& code,
                             Reference& reference);
-    // The table's pair for a dictionary type, or null when it has none.
-    ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept;
+    // For a plan's Dictionary step read into its empty storage against `prior` with `left` (as
+    // ReadDictionary): an empty dictionary named by the descriptors its type's pair holds at the
+    // step's home slot is read here, `left` told, and true returned; anything else is left unread
+    // (false) for ReadDictionary. Nearly half the dictionaries a replica reads are empty (a
+    // record's counts, read again at each of its updates), and the general read's entry and exit
+    // cost several times the read itself.
+    bool ReadEmptyDictionary(const FieldsInfo::ReadStep& step, const void* prior, bool& left);
+    // The table's pair for a dictionary type (whose ScratchHomeOf is `home`), or null when it has none.
+    ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType, std::size_t home) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
     // dictionary read inside one of the same type).
     ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode, const Sys::TypeInfo* keyType,
@@ -560,7 +600,7 @@ private:
     // another's slot.
     static constexpr std::size_t ScratchSlotBits = 6;
     static constexpr std::size_t ScratchSlots = std::size_t{1} << ScratchSlotBits;
-    static std::size_t ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noexcept;
+    static_assert(ScratchSlots <= 256, "a read plan keeps a dictionary type's home slot in a byte");
     std::array<ScratchPair, ScratchSlots> _scratchPairs{};
     // The entries of the prior dictionaries being read against, in enumeration order, each as its
     // key's address then its value's (a stack up to _priorTop: each read takes back what it added).

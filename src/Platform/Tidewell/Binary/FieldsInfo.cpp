@@ -734,6 +734,8 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
                                                                : ReadOp::Array;
             step.Type = type;
             step.Container = c;
+            if (kind == Sys::ContainerKind::Dictionary)
+                step.ScratchHome = static_cast<std::uint8_t>(Deserializer::ScratchHomeOf(*type));
         } else if (field.Read == &ReadScalar<std::int32_t>) {
             step.Op = ReadOp::Int32;
         } else if (field.Read == &ReadScalar<std::uint32_t>) {

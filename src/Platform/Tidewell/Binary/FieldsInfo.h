@@ -161,6 +161,10 @@ public:
         // A SharedWorldObject field declared as any world object (an event's target): it takes
         // whatever the resolver answers, which is always a world object.
         bool TakesAnyObject = false;
+        // A Dictionary step's home slot in a reader's table of dictionary types
+        // (Deserializer::ScratchHomeOf): it depends on the type alone, so the plan holds it, and
+        // each read of the field starts its look-up there without working it out.
+        std::uint8_t ScratchHome = 0;
         // From the instance to the field's declaring object, and to the field's storage (for the
         // steps other than Entry, and for every field of a trivially copyable scalar kind).
         std::uintptr_t OwnerOffset = 0;

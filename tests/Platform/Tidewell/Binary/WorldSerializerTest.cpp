@@ -1528,6 +1528,40 @@ TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyCha
     expectSent("after refused");
 }
 
+// A record's dictionary that stays empty is read again and again against the one read before,
+// which named its types; the same empty dictionary naming another value type is refused all the
+// same, and the replica keeps what it held until the true update comes.
+TEST_F(WorldSerializerTest, EmptyDictionaryReadAgainIsRefusedWhenItNamesAnotherValueType)
+{
+    OneObjectReplica<BinaryTest::Ledger> pair;
+    ASSERT_TRUE(pair.Start());
+    const std::shared_ptr<BinaryTest::Ledger>& ledger = pair.Object;
+    const auto send = [&](std::int32_t times) {
+        ledger->_spent.Times = times;
+        ledger->MakeDirty();
+        pair.Server.DoStep(pair.Changes);
+        EXPECT_TRUE(pair.Out->Sync(pair.Changes));
+        return Save(*pair.Out, pair.Changes);
+    };
+    for (std::int32_t times = 1; times <= 2; ++times) {
+        ASSERT_TRUE(pair.In->ApplyChanges(send(times), nullptr, nullptr, EApplyFlag::None)) << times;
+        EXPECT_EQ(pair.Copy->_spent.Times, times);
+        EXPECT_EQ(pair.Copy->_spent.ByColor.Count(), 0);
+    }
+    // The update ends with the record of counts by colour: its times, then its empty dictionary's
+    // count and descriptors, the value's last.
+    const Bytes packet = send(3);
+    const auto int32Code = static_cast<std::uint8_t>(Tidewell::Binary::TypeInfoCode::Int32);
+    ASSERT_EQ(packet.back(), int32Code);
+    Bytes forged = packet;
+    forged.back() = static_cast<std::uint8_t>(Tidewell::Binary::TypeInfoCode::UInt32);
+    EXPECT_FALSE(pair.In->ApplyChanges(forged, nullptr, nullptr, EApplyFlag::None));
+    EXPECT_EQ(pair.In->LastResult(), Result::UpdateDeserialize);
+    EXPECT_EQ(pair.Copy->_spent.Times, 2);
+    ASSERT_TRUE(pair.In->ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+    EXPECT_EQ(pair.Copy->_spent.Times, 3);
+}
+
 // An object's own dictionaries against what the replica holds: counts by name and by asset and
 // untyped values by name end as sent through every change of keys, order and values, and a
 // packet refused after values went into the replica's entries leaves them as they were.
