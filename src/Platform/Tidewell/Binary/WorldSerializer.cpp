@@ -836,7 +836,7 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
                 continue;
             snapshot.KeepWalk();
         }
-        const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
+        const std::weak_ptr<WorldObject>* entry = objects.FindFrom(snapshot.Id(), snapshot.RegistrySlot());
         if (entry == nullptr)
             continue;
         // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
