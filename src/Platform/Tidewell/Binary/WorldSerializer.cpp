@@ -837,8 +837,10 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
     // Only a retake runs code that could reach the store (the log's sinks): the list is read again
     // after one, and once per walk otherwise.
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
-    for (auto at = entries.begin(), end = entries.end(); at != end; ++at) {
-        WorldObjectSnapshot& snapshot = **at;
+    // The position is advanced as the entry is read: each way on to the next entry is then the
+    // one test of the end, where an advance after the entry was a jump back to it.
+    for (auto at = entries.begin(), end = entries.end(); at != end;) {
+        WorldObjectSnapshot& snapshot = **at++;
         if (snapshot.StepUpdated() == step)
             continue;
         // A snapshot with a walk has a table and is not marked removed: one test for nearly every
