@@ -880,6 +880,13 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
                 step.Kind = step.Kind == StepKind::WorldObjectReference ? StepKind::StoredPointerObject
                                                                         : StepKind::StoredPointerResource;
             }
+        } else if (step.Kind == StepKind::SharedHeldRecord && step.Ops->borrowedIsStoredPointer) {
+            const auto storage = reinterpret_cast<const std::uint8_t*>(base + step.Offset);
+            if (const Sys::Object* target = step.PeekBorrowed(storage)) {
+                step.StoredDistance =
+                    reinterpret_cast<const std::uint8_t*>(target) - *reinterpret_cast<const std::uint8_t* const*>(storage);
+                step.Kind = StepKind::StoredHeldRecord;
+            }
         }
         made->Steps.push_back(step);
     }

@@ -1205,12 +1205,27 @@ void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* co
         const auto at = static_cast<std::size_t>(_position.Value);
         if ((_bufferSize.Value - at) / 16 >= static_cast<std::size_t>(count)) {
             const Sys::ContainerInfo& c = *slot.Container;
-            Sys::Object* (*const peek)(const void*) = c.Element().peekBorrowed;
             const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
             const std::size_t stride = c.ElementStride();
             std::uint8_t* out = _buffer.data() + at;
-            for (std::int32_t i = 0; i < count; ++i, e += stride)
-                out = PutAssetInLine(out, static_cast<const Resource*>(peek(e)));
+            if (slot.AssetDistanceKnown) {
+                const std::ptrdiff_t distance = slot.AssetDistance;
+                for (std::int32_t i = 0; i < count; ++i, e += stride)
+                    out = PutAssetInLine(out, static_cast<const Resource*>(
+                                                  Detail::StoredTarget(reinterpret_cast<std::uintptr_t>(e), distance)));
+            } else {
+                Sys::Object* (*const peek)(const void*) = c.Element().peekBorrowed;
+                const bool learn = c.Element().borrowedIsStoredPointer;
+                for (std::int32_t i = 0; i < count; ++i, e += stride) {
+                    const Sys::Object* asset = peek(e);
+                    out = PutAssetInLine(out, static_cast<const Resource*>(asset));
+                    if (asset && learn && !slot.AssetDistanceKnown) {
+                        slot.AssetDistance = reinterpret_cast<const std::uint8_t*>(asset) -
+                                             *reinterpret_cast<const std::uint8_t* const*>(e);
+                        slot.AssetDistanceKnown = true;
+                    }
+                }
+            }
             _position.Value += 16 * count;
             return;
         }

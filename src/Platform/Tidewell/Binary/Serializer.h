@@ -649,6 +649,10 @@ private:
         // A list or array of side by side strong references to an asset type: short of the nesting
         // limit, its elements are their assets' GUIDs, read in place.
         bool Assets = false;
+        // For Assets whose references are read in place (borrowedIsStoredPointer): whether the
+        // first element written with an asset has shown how far it lies from the pointer stored.
+        mutable bool AssetDistanceKnown = false;
+        mutable std::ptrdiff_t AssetDistance = 0;
         // A std::vector of 32-bit integers, and which: for WriteWords32ListInline, its elements
         // are its storage's bytes (Elements is WriteVectorElements of its integer).
         Words32List Words32 = Words32List::None;

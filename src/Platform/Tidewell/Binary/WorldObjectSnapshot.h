@@ -143,6 +143,9 @@ public:
     // Keeps the table's walk, once the table has a plan that writes from the root object; whether
     // it has. A table keeps its plan once made, and the entry forgets the walk with the table.
     bool KeepWalk() noexcept;
+    // Where the world's registry keeps the entry's id, as its last look-up found it (-1 before):
+    // the dirty check finds every object there first (Sys::Dictionary::FindFrom).
+    std::int32_t& RegistrySlot() noexcept { return _registrySlot; }
     std::int32_t Index() const noexcept { return _index; }
     const FieldsInfo* Info() const noexcept { return _info; }
     std::uint32_t Crc() const noexcept { return _crc; }
@@ -313,6 +316,7 @@ private:
     std::uint32_t _stepLast = 4294967295u;
     // `_stepLast` before the latest content, for Revert.
     std::uint32_t _stepBefore = 4294967295u;
+    std::int32_t _registrySlot = -1;
     // The object bound by BindObject: the reference says whether the world's entry is still that
     // object, the address reaches it without locking.
     std::weak_ptr<WorldObject> _object;

@@ -171,6 +171,18 @@ template <class Object>
     return written.size() == previous.size() && Detail::SameContent(written.data(), previous.data(), written.size());
 }
 
+// IsWrittenAsLatest for a snapshot that keeps its walk: the walk without a test for none, paid by
+// every object the dirty check writes.
+[[gnu::always_inline]] inline bool IsWalkedAsLatest(Serializer& writer, const WorldObjectSnapshot& snapshot,
+                                                    std::uintptr_t instance)
+{
+    writer.Reset();
+    GrowOnOverflow(writer, [&]() __attribute__((always_inline)) { Detail::WriteWalk(snapshot.Walk(), instance, writer); });
+    const std::span<const std::uint8_t> written = writer.Written();
+    const std::span<const std::uint8_t> previous = snapshot.ContentPrevious();
+    return written.size() == previous.size() && Detail::SameContent(written.data(), previous.data(), written.size());
+}
+
 // `object`, of exactly `type`, as a T (one of its bases), or null when it is none: the remembered
 // cast of the type, with where the base lies from the root object remembered too, per thread (the
 // types are the process's), two ways per slot of the type (Sys::Detail::TwoWays: the type's
@@ -826,29 +838,38 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
     // Only a retake runs code that could reach the store (the log's sinks): the list is read again
     // after one, and once per walk otherwise.
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
-    for (auto at = entries.begin(), end = entries.end(); at != end; ++at) {
-        WorldObjectSnapshot& snapshot = **at;
+    // The position is advanced as the entry is read: each way on to the next entry is then the
+    // one test of the end, where an advance after the entry was a jump back to it.
+    for (auto at = entries.begin(), end = entries.end(); at != end;) {
+        WorldObjectSnapshot& snapshot = **at++;
         if (snapshot.StepUpdated() == step)
             continue;
         // A snapshot with a walk has a table and is not marked removed: one test for nearly every
         // one. An entry's first check keeps its table's walk.
+        bool checked = false;
         if (snapshot.Walk() == nullptr) {
             if (snapshot.IsRemoved() || snapshot.Info() == nullptr)
                 continue;
-            snapshot.KeepWalk();
+            // A table without a walk is written by its table, out of the walk's way.
+            if (!snapshot.KeepWalk()) {
+                if (!CheckUnwalked(snapshot, step))
+                    continue;
+                checked = true;
+            }
         }
-        const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
-        if (entry == nullptr)
-            continue;
-        // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
-        // the object the snapshot was taken from needs no owner for the comparison.
-        // The entry and the object are found again where they differ, rather than kept across
-        // the walk, which needs every register.
-        if (snapshot.IsBoundTo(*entry) &&
-            IsWrittenAsLatest(writer, snapshot, snapshot.BoundInstance(),
-                              [&]() -> const WorldObject& { return *snapshot.BoundAddress(); }))
-            continue;
-        if (RecheckDirty(snapshot, step)) {
+        if (!checked) {
+            const std::weak_ptr<WorldObject>* entry = objects.FindFrom(snapshot.Id(), snapshot.RegistrySlot());
+            if (entry == nullptr)
+                continue;
+            // Writing only reads the object, and nothing lets go of the world's objects meanwhile,
+            // so the object the snapshot was taken from needs no owner for the comparison.
+            // The entry and the object are found again where they differ, rather than kept across
+            // the walk, which needs every register.
+            if (snapshot.IsBoundTo(*entry) && IsWalkedAsLatest(writer, snapshot, snapshot.BoundInstance()))
+                continue;
+            checked = RecheckDirty(snapshot, step);
+        }
+        if (checked) {
             retaken = true;
             const auto done = at - entries.begin();
             entries = _snapshots->Entries();
@@ -859,6 +880,17 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
     // The checksum may already have been asked for since the reset of this Sync.
     if (retaken)
         _snapshots->ResetCrc();
+}
+
+bool WorldSerializer::CheckUnwalked(WorldObjectSnapshot& snapshot, std::uint32_t step)
+{
+    const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(snapshot.Id());
+    if (entry == nullptr)
+        return false;
+    if (const WorldObject* obj = snapshot.BoundObject(*entry);
+        obj != nullptr && IsWrittenAsLatest(_writer, snapshot, 0, [&]() -> const WorldObject& { return *obj; }))
+        return false;
+    return RecheckDirty(snapshot, step);
 }
 
 bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step)

@@ -419,6 +419,8 @@ private:
     void DropUnapplied();
     void LogPacketFailed(EPacketResult result, std::uint32_t step, std::span<const std::uint8_t> packet) const;
     void CheckIsDirty(std::uint32_t step);
+    // The dirty check of one snapshot whose table has no walk; whether it was taken again.
+    [[gnu::noinline]] bool CheckUnwalked(WorldObjectSnapshot& snapshot, std::uint32_t step);
     // The rest of the dirty check of one snapshot whose id the world has, out of the walk's way:
     // its bound object, when that is the world's entry, was already found to differ. Whether the
     // snapshot was taken again.

@@ -1324,7 +1324,8 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
             w.WriteList(&container, type, true);
     };
     // The container's bytes against the count and descriptor of an empty one of its type followed
-    // by what `write` writes for its references one by one.
+    // by what `write` writes for its references one by one; the same again from the same writer,
+    // which reads the references of a type it has met in place.
     auto check = [&](const auto& container, std::uint8_t count, auto write, bool refuseOther = false) {
         Serializer w = f.Writer();
         if (refuseOther)
@@ -1336,9 +1337,11 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
         write(w);
         const Bytes elements = Written(w);
         expected.insert(expected.end(), elements.begin(), elements.end());
-        w.Reset();
-        writeContainer(w, container);
-        EXPECT_EQ(Written(w), expected) << TypeOf<std::decay_t<decltype(container)>>().FullName();
+        for (int round = 0; round < 2; ++round) {
+            w.Reset();
+            writeContainer(w, container);
+            EXPECT_EQ(Written(w), expected) << TypeOf<std::decay_t<decltype(container)>>().FullName() << " " << round;
+        }
     };
 
     check(std::vector<std::weak_ptr<Unit>>{unit, expired, std::weak_ptr<Unit>()}, 3, [&](Serializer& w) {

@@ -96,21 +96,27 @@ inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n)
         return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
     };
+    // Every size class gives a mask of equal bytes, tested once where they meet: a class that
+    // answered a bool of its own got it merged into a flag the caller's branch tested again.
+    constexpr int all = 0xFFFF;
+    int mask;
     if (n > 64)
-        return std::memcmp(a, b, n) == 0;
-    if (n > 32) {
+        mask = std::memcmp(a, b, n) == 0 ? all : 0;
+    else if (n > 32) {
         const std::size_t last = n - 32;
-        const __m128i same = _mm_and_si128(_mm_and_si128(same16(a, b), same16(a + 16, b + 16)),
-                                           _mm_and_si128(same16(a + last, b + last), same16(a + last + 16, b + last + 16)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-    }
-    if (n >= 16)
-        return _mm_movemask_epi8(_mm_and_si128(same16(a, b), same16(a + n - 16, b + n - 16))) == 0xFFFF;
+        mask = _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same16(a, b), same16(a + 16, b + 16)),
+                                               _mm_and_si128(same16(a + last, b + last),
+                                                             same16(a + last + 16, b + last + 16))));
+    } else if (n >= 16)
+        mask = _mm_movemask_epi8(_mm_and_si128(same16(a, b), same16(a + n - 16, b + n - 16)));
+    else
+        mask = SameShort(a, b, n) ? all : 0;
+    return mask == all;
 #else
     if (n >= 16)
         return std::memcmp(a, b, n) == 0;
-#endif
     return SameShort(a, b, n);
+#endif
 }
 
 // `n` bytes of a whole content, as SameContent takes them: up to 64 in line. Every load is done

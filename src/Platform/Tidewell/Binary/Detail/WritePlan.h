@@ -72,6 +72,8 @@ enum class StepKind : std::uint8_t {
     // instance, the target is read in place, without the storage's call.
     StoredPointerObject,
     StoredPointerResource,
+    // The same for a SharedHeldRecord: its instance is read in place, without the storage's call.
+    StoredHeldRecord,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -294,6 +296,9 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
     case StepKind::SharedHeldRecord:
         WriteHeldRecord(step, step.PeekBorrowed(reinterpret_cast<const void*>(at)), w);
+        return true;
+    case StepKind::StoredHeldRecord:
+        WriteHeldRecord(step, const_cast<Sys::Object*>(StoredTarget(step, at)), w);
         return true;
     case StepKind::List:
         w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,

@@ -319,6 +319,17 @@ public:
         return i < 0 ? nullptr : &_table.At(i).value;
     }
 
+    // Find for a caller that looks the same keys up over and over (a walk over every object of a
+    // world at every step): slot `hint` is tried first, and is left as the key's slot (-1 when
+    // the key is absent), a number the next look-up of the key can start from.
+    const V* FindFrom(const K& key, std::int32_t& hint) const
+    {
+        if (const Entry* entry = _table.EntryIn(hint, key)) [[likely]]
+            return &entry->value;
+        hint = _table.Find(key);
+        return hint < 0 ? nullptr : &_table.At(hint).value;
+    }
+
     // A text key's look-up straight from a std::string_view, in a dictionary of std::string keys
     // with the standard hash and equality (the standard hashes a view as the string it shows), so
     // a caller holding a view makes no string to look up. Only a std::string_view itself selects

@@ -168,6 +168,21 @@ public:
         return -1;
     }
 
+    // The entry of `key` when slot `index` (any number) holds it, else null: a slot found for the
+    // key before still does, unless the entry was removed meanwhile (entries never move between
+    // slots).
+    const Entry* EntryIn(std::int32_t index, const Key& key) const
+    {
+        // The slot's address against the row's end, without the row's count (a division) worked
+        // out: any 32-bit index stays far from wrapping the address.
+        const auto first = reinterpret_cast<std::uintptr_t>(_slots.data());
+        const auto at = first + std::uintptr_t{static_cast<std::uint32_t>(index)} * sizeof(SlotData);
+        if (at >= reinterpret_cast<std::uintptr_t>(_slots.data() + _slots.size()))
+            return nullptr;
+        const auto& slot = *reinterpret_cast<const SlotData*>(at);
+        return slot.entry && _eq(KeyOf::Get(*slot.entry), key) ? &*slot.entry : nullptr;
+    }
+
     // The same search for a key of another type that hashes as the stored keys do (`hash` is its
     // hash) and compares with them by ==: a text looked up without a copy into a std::string.
     template <class Other>

@@ -344,6 +344,48 @@ TEST(Dictionary, AccessKeepsPositionsAndValues)
     EXPECT_EQ(d.Count(), 3);
 }
 
+// A look-up that starts from a remembered slot finds what Find finds whatever that slot holds by
+// now (nothing, another key, or no slot at all), and leaves the key's slot to start from next
+// time, which stays the key's while the row grows.
+TEST(Dictionary, LookUpFromASlotAgreesWithFind)
+{
+    Dictionary<std::uint32_t, int> d;
+    for (std::uint32_t id = 1; id <= 12; ++id)
+        d.Add(id, static_cast<int>(id) * 10);
+    // Vacated slots, one of them taken again by a new key.
+    d.Remove(4);
+    d.Remove(9);
+    d.Add(40, 400);
+    const auto& view = std::as_const(d);
+    std::vector<std::int32_t> hints{-1, 0, 3, 8, 11, 12, 13, std::numeric_limits<std::int32_t>::max(),
+                                    std::numeric_limits<std::int32_t>::min()};
+    std::vector<std::int32_t> found(41, -1);
+    for (std::uint32_t id = 0; id <= 40; ++id) {
+        for (const std::int32_t start : hints) {
+            SCOPED_TRACE(testing::Message() << "id " << id << " from slot " << start);
+            std::int32_t hint = start;
+            const int* value = view.FindFrom(id, hint);
+            EXPECT_EQ(value, view.Find(id));
+            if (value == nullptr) {
+                EXPECT_EQ(hint, -1);
+                continue;
+            }
+            const std::int32_t again = hint;
+            EXPECT_EQ(view.FindFrom(id, hint), value);
+            EXPECT_EQ(hint, again);
+            found[id] = hint;
+        }
+    }
+    for (std::uint32_t id = 100; id < 400; ++id)
+        d.Add(id, 0);
+    for (std::uint32_t id = 0; id <= 40; ++id) {
+        SCOPED_TRACE(testing::Message() << "id " << id << " after growth");
+        std::int32_t hint = found[id];
+        EXPECT_EQ(view.FindFrom(id, hint), view.Find(id));
+        EXPECT_EQ(hint, found[id]);
+    }
+}
+
 // A view finds exactly what its text as a std::string finds, also a view into a longer text (no
 // terminator after it), the empty text, and keys gone or moved by removals and growth.
 TEST(Dictionary, TextViewLookUpAgreesWithTheString)
