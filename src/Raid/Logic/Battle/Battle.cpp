@@ -728,19 +728,19 @@ bool Battle::DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature)
     return true;
 }
 
-void Battle::OnDeath(const std::shared_ptr<DeathEvent>& evt)
+void Battle::OnDeath(const DeathEvent& evt)
 {
     // Only this battle's players: a raid may hold other battles whose deaths are theirs.
-    const auto* fighter = Sys::CachedCast<const PlayerFighter*>(evt->Target.get());
+    const auto* fighter = Sys::CachedCast<const PlayerFighter*>(evt.Target.get());
     if (fighter == nullptr || !HaveFighter(*fighter))
         return;
-    if (Fighter::GetKind(evt->Attacker, evt->Weapon) != EKind::Self)
+    if (Fighter::GetKind(evt.Attacker, evt.Weapon) != EKind::Self)
         SetStatus(EBattleStatus::Stopping);
 }
 
-void Battle::OnResurrect(const std::shared_ptr<ResurrectEvent>& evt)
+void Battle::OnResurrect(const ResurrectEvent& evt)
 {
-    const auto fighter = Sys::CachedPointerCast<PlayerFighter>(evt->Target);
+    const auto fighter = Sys::CachedPointerCast<PlayerFighter>(evt.Target);
     if (!fighter || !HaveFighter(*fighter))
         return;
     SetStatus(EBattleStatus::Pending);
