@@ -103,6 +103,22 @@ public:
         return index;
     }
 
+    // The same for a method that reads the event in place: no owner of the event is made for the
+    // call, where a method taking the owner gets a copy of it made at every delivery.
+    template <class T, class O>
+    std::int32_t SubscribeWeak(std::int32_t id, const std::shared_ptr<O>& self, void (O::*method)(const T&),
+                               const std::shared_ptr<WorldObject>& target = nullptr)
+    {
+        using Method = void (O::*)(const T&);
+        static_assert(sizeof(Method) <= sizeof(Slot::Method), "member function pointer too large");
+        const std::int32_t index = Enter(id, Sys::TypeOf<T>(), target);
+        Slot& slot = SlotOf(index);
+        slot.Self = self;
+        std::memcpy(slot.Method, &method, sizeof(Method));
+        slot.CallMethod = &CallWeakInPlace<T, O>;
+        return index;
+    }
+
     template <class T>
     AutoSubscription SubscribeAuto(std::function<void(const std::shared_ptr<T>&)> callback,
                                    const std::shared_ptr<WorldObject>& target = nullptr)
@@ -193,6 +209,17 @@ private:
         // Delivery is by exact type, so the event is a T; Self was made from an O.
         if (const std::shared_ptr<void> alive = slot.Self.lock())
             (static_cast<O*>(alive.get())->*method)(std::static_pointer_cast<T>(evt));
+    }
+
+    template <class T, class O>
+    static void CallWeakInPlace(const Slot& slot, const std::shared_ptr<WorldEvent>& evt)
+    {
+        using Method = void (O::*)(const T&);
+        Method method;
+        std::memcpy(&method, slot.Method, sizeof(Method));
+        // Delivery is by exact type, so the event is a T; Self was made from an O.
+        if (const std::shared_ptr<void> alive = slot.Self.lock())
+            (static_cast<O*>(alive.get())->*method)(static_cast<const T&>(*evt));
     }
 
     // A new slot for the subscriber, its callback still to be put in; queued as Subscribe says.

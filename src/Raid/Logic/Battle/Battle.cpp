@@ -131,6 +131,15 @@ void ForEachOfCopy(const std::vector<FighterPtr>& list, F&& f)
         f(fighter);
 }
 
+// ForEachPresentOf's way for a side with several present fighters, out of its callers' line: their
+// frames then need no room for the snapshot.
+template <class F>
+[[gnu::noinline]] void ForEachPresentOfSeveral(const Raid::Side& side, bool newbies, F& f)
+{
+    PresentSnapshot snapshot;
+    ForEach(snapshot.Of(side, newbies), f);
+}
+
 // Calls `f` with each fighter PresentSnapshot::Of gives, as a walk over that list would. Most sides
 // hold one present fighter at a step: a walk over one needs no list, only the fighter held.
 template <class F>
@@ -153,13 +162,15 @@ void ForEachPresentOf(const Raid::Side& side, bool newbies, F&& f)
     if (newbies && !several)
         look(side.Newbies());
     if (several) {
-        PresentSnapshot snapshot;
-        ForEach(snapshot.Of(side, newbies), f);
+        ForEachPresentOfSeveral(side, newbies, f);
     } else if (only != nullptr) {
         const FighterPtr held = *only;
         f(held);
     }
 }
+
+// No fighter, for a rule that names one by reference.
+const FighterPtr NoFighter;
 
 // A fighter of the side that it may not lose to a random pick or an All mode.
 bool ShieldedOnOwnSide(const Fighter& fighter, std::uint32_t side)
@@ -610,7 +621,9 @@ void Battle::CheckTurns()
             _sideStarted = true;
             IsDirty(true);
         }
-        ProcessQueue();
+        // Most steps queue no card: the queue's walk is entered only for one.
+        if (!_queue.empty())
+            ProcessQueue();
         if (!CheckSideEnded(side))
             return;
         _sideStarted = false;
@@ -715,19 +728,19 @@ bool Battle::DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature)
     return true;
 }
 
-void Battle::OnDeath(const std::shared_ptr<DeathEvent>& evt)
+void Battle::OnDeath(const DeathEvent& evt)
 {
     // Only this battle's players: a raid may hold other battles whose deaths are theirs.
-    const auto* fighter = Sys::CachedCast<const PlayerFighter*>(evt->Target.get());
+    const auto* fighter = Sys::CachedCast<const PlayerFighter*>(evt.Target.get());
     if (fighter == nullptr || !HaveFighter(*fighter))
         return;
-    if (Fighter::GetKind(evt->Attacker, evt->Weapon) != EKind::Self)
+    if (Fighter::GetKind(evt.Attacker, evt.Weapon) != EKind::Self)
         SetStatus(EBattleStatus::Stopping);
 }
 
-void Battle::OnResurrect(const std::shared_ptr<ResurrectEvent>& evt)
+void Battle::OnResurrect(const ResurrectEvent& evt)
 {
-    const auto fighter = Sys::CachedPointerCast<PlayerFighter>(evt->Target);
+    const auto fighter = Sys::CachedPointerCast<PlayerFighter>(evt.Target);
     if (!fighter || !HaveFighter(*fighter))
         return;
     SetStatus(EBattleStatus::Pending);
@@ -943,6 +956,14 @@ struct Battle::TargetWalk {
         }
     }
 
+    // A pick that found no one, out of the rule's line.
+    [[gnu::noinline, gnu::cold]] static void WarnNoTargets(const FighterPtr& owner, ETarget sideMode)
+    {
+        Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
+                                       owner ? owner->ToString() : std::string("null"), std::string("null"),
+                                       static_cast<std::uint32_t>(sideMode)));
+    }
+
     // The side's rules for `owner` and `target` under `sideMode`, for the lazy walk and the walk at
     // once alike: no one, the one fighter left in `one` (a pick is drawn here), or the side's
     // members, the owner among them when `includeSelf`. `held`, when given, takes what the side's
@@ -953,7 +974,8 @@ struct Battle::TargetWalk {
         includeSelf = Has(sideMode, ETarget::Self);
         if (variants)
             sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
-        const FighterPtr& skip = includeSelf ? nullptr : owner;
+        // Named, not made: a pick among the side's members passes over the owner or over no one.
+        const FighterPtr& skip = includeSelf ? NoFighter : owner;
         const auto hold = [held](const FighterPtr& what) {
             if (held)
                 *held = what;
@@ -975,9 +997,7 @@ struct Battle::TargetWalk {
                 hold(owner);
                 one = battle.SelectRandomly(index, skip);
                 if (!one)
-                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
-                                                   owner ? owner->ToString() : std::string("null"),
-                                                   std::string("null"), static_cast<std::uint32_t>(sideMode)));
+                    WarnNoTargets(owner, sideMode);
                 return Kind::One;
             }
             if (!owner || owner->IsDormant())
@@ -1286,14 +1306,17 @@ std::shared_ptr<Raid::Side> Battle::GetSide(std::uint32_t index, bool sideOwn) c
 // Both search PlayerFighters() in its order, without making the list.
 std::shared_ptr<PlayerFighter> Battle::FindPlayer(std::uint32_t playerId) const
 {
-    std::shared_ptr<PlayerFighter> found;
+    // Found in place; the one owner the answer needs is made at the end.
+    const FighterPtr* found = nullptr;
+    PlayerFighter* as = nullptr;
     ForEachOf<PlayerFighter>(_sides, true, [&](const FighterPtr& fighter, PlayerFighter& of) {
         if (of.PlayerId() != playerId)
             return false;
-        found = std::shared_ptr<PlayerFighter>(fighter, &of);
+        found = &fighter;
+        as = &of;
         return true;
     });
-    return found;
+    return found != nullptr ? std::shared_ptr<PlayerFighter>(*found, as) : nullptr;
 }
 
 FighterPtr Battle::FindFighter(const Player& owner) const

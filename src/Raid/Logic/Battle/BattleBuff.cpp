@@ -189,9 +189,9 @@ void BattleBuff::OnDestroy()
     }
 }
 
-void BattleBuff::OnStartTurn(const std::shared_ptr<StartTurnEvent>&) { Update(); }
+void BattleBuff::OnStartTurn(const StartTurnEvent&) { Update(); }
 
-void BattleBuff::OnEndTurn(const std::shared_ptr<EndTurnEvent>&) { Update(); }
+void BattleBuff::OnEndTurn(const EndTurnEvent&) { Update(); }
 
 template <>
 void EventsUser<Raid::Fighter>::SysDescribe(Sys::TypeBuilder<EventsUser>& t)

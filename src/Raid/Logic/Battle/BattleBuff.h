@@ -76,8 +76,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnStartTurn(const std::shared_ptr<StartTurnEvent>& evt);
-    void OnEndTurn(const std::shared_ptr<EndTurnEvent>& evt);
+    void OnStartTurn(const StartTurnEvent& evt);
+    void OnEndTurn(const EndTurnEvent& evt);
 
     std::int32_t _valueBase = 0;
     std::int32_t _value = 0;

@@ -234,7 +234,7 @@ void BattleCard::OnCardUsed()
         NotifyIf(_energyCostParam->OnCardUsed());
 }
 
-void BattleCard::OnEndTurn(const std::shared_ptr<EndTurnEvent>&)
+void BattleCard::OnEndTurn(const EndTurnEvent&)
 {
     if (_energyCostParam)
         NotifyIf(_energyCostParam->OnEndTurn());

@@ -135,7 +135,7 @@ private:
         if (changed)
             Notify(false);
     }
-    void OnEndTurn(const std::shared_ptr<EndTurnEvent>& evt);
+    void OnEndTurn(const EndTurnEvent& evt);
     // The context Initialize gave the card, made at its first use: most cards of a battle never
     // evaluate a text in it, and every card is made for every battle.
     const std::shared_ptr<BattleCardContext>& OwnContext() const;

@@ -148,6 +148,16 @@ inline const std::shared_ptr<Resources::Buff>* BaseBuffOf(const BattleContext* c
     return buff != nullptr;
 }
 
+// GetBuffValue's way for such a type: out of line, so that the frequent path holds no owner of a
+// buff and keeps to a frame without saved registers.
+[[gnu::noinline, gnu::cold]] bool GetMissingBuffValue(const Buffs& buffs, EBuff type, std::int32_t& value)
+{
+    std::shared_ptr<BattleBuff> buff;
+    const bool found = GetMissingBuff(buffs, type, buff);
+    value = found ? buff->Value() : 0;
+    return found;
+}
+
 } // namespace
 
 Buffs::Buffs(Sys::Blank b) noexcept : WorldObject(b) {}
@@ -204,12 +214,8 @@ bool Buffs::GetBuffValue(EBuff type, std::int32_t& value) const
     // GetBuff's look-up, with the value read from the buff where it is held: a number needs no owner
     // taken and let go of, and the fighters' damage and card tests ask for numbers mostly.
     const std::shared_ptr<Resources::Buff>* data = BaseBuffOf(_bcontext.get(), type);
-    if (data == nullptr || *data == nullptr) [[unlikely]] {
-        std::shared_ptr<BattleBuff> buff;
-        const bool found = GetMissingBuff(*this, type, buff);
-        value = found ? buff->Value() : 0;
-        return found;
-    }
+    if (data == nullptr || *data == nullptr) [[unlikely]]
+        return GetMissingBuffValue(*this, type, value);
     const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
     if (found == nullptr || *found == nullptr) {
         value = 0;

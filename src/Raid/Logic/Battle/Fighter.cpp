@@ -84,7 +84,7 @@ void Fighter::Initialize(std::shared_ptr<BattleContext> bcontext)
                                                        SelfOwner(*this), &Fighter::OnStartCombat);
 }
 
-void Fighter::OnStartCombat(const std::shared_ptr<StartBattleEvent>&) {}
+void Fighter::OnStartCombat(const StartBattleEvent&) {}
 
 void Fighter::OnDestroy()
 {

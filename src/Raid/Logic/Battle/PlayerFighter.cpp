@@ -770,30 +770,30 @@ bool PlayerFighter::Resurrect(float healthCoeff, EResurrect type, const WorldObj
 
 // ---- statistics hooks ----
 
-void PlayerFighter::OnDamageApplied(const std::shared_ptr<DamageAppliedEvent>& evt)
+void PlayerFighter::OnDamageApplied(const DamageAppliedEvent& evt)
 {
-    const DamageInfo& info = evt->Damage;
+    const DamageInfo& info = evt.Damage;
     if (info.Actual < 1 || !_stats)
         return;
-    if (evt->Attacker.get() == this && info.Victim.get() != this && evt->Weapon)
-        _stats->AddDamageDealt(evt->Weapon.get(), info.Actual);
+    if (evt.Attacker.get() == this && info.Victim.get() != this && evt.Weapon)
+        _stats->AddDamageDealt(evt.Weapon.get(), info.Actual);
     if (Sys::CachedCast<const Raid::Player*>(info.Victim.get()) != nullptr ||
         Sys::CachedCast<const PlayerFighter*>(info.Victim.get()) != nullptr)
         _stats->AddDamageReceived(info.Actual, info.Passed());
 }
 
-void PlayerFighter::OnUseItem(const std::shared_ptr<ItemAppliedEvent>& evt)
+void PlayerFighter::OnUseItem(const ItemAppliedEvent& evt)
 {
-    const auto* potion = Sys::CachedCast<const Raid::Potion*>(evt->Target.get());
-    if (potion == nullptr || evt->Owner.get() != this || !_stats)
+    const auto* potion = Sys::CachedCast<const Raid::Potion*>(evt.Target.get());
+    if (potion == nullptr || evt.Owner.get() != this || !_stats)
         return;
     _stats->AddPotionUsed(potion->Data());
 }
 
-void PlayerFighter::OnResurrect(const std::shared_ptr<ResurrectEvent>& evt)
+void PlayerFighter::OnResurrect(const ResurrectEvent& evt)
 {
     const auto owner = Owner();
-    if (evt->Target.get() != this || !_stats || !owner)
+    if (evt.Target.get() != this || !_stats || !owner)
         return;
     if (owner->Resurrects() < owner->ResurrectsFreeMax())
         _stats->AddResurrect(Common::Resources::ECurrency::Ad);

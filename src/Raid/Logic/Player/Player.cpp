@@ -234,23 +234,23 @@ void Player::CheckDeath()
         _status->IsDead(true);
 }
 
-void Player::OnDeath(const std::shared_ptr<DeathEvent>& evt)
+void Player::OnDeath(const DeathEvent& evt)
 {
-    const auto* killer = Sys::CachedCast<const PlayerFighter*>(evt->Attacker.get());
-    const auto* creature = Sys::CachedCast<const CreatureFighter*>(evt->Target.get());
+    const auto* killer = Sys::CachedCast<const PlayerFighter*>(evt.Attacker.get());
+    const auto* creature = Sys::CachedCast<const CreatureFighter*>(evt.Target.get());
     if (killer && creature && killer->Owner().get() == this) {
         _stats->AddCreatureKill(*creature);
         return;
     }
-    if (const auto* victim = Sys::CachedCast<const PlayerFighter*>(evt->Target.get()); victim && victim->Owner().get() == this)
+    if (const auto* victim = Sys::CachedCast<const PlayerFighter*>(evt.Target.get()); victim && victim->Owner().get() == this)
         _stats->AddOwnDeath();
 }
 
-void Player::OnLeave(const std::shared_ptr<LeaveEvent>& evt)
+void Player::OnLeave(const LeaveEvent& evt)
 {
-    if (evt->LeaveKind != Resources::ELeaveKind::Disappear)
+    if (evt.LeaveKind != Resources::ELeaveKind::Disappear)
         return;
-    if (const auto* creature = Sys::CachedCast<const CreatureFighter*>(evt->Target.get()))
+    if (const auto* creature = Sys::CachedCast<const CreatureFighter*>(evt.Target.get()))
         _stats->AddCreatureKill(*creature);
 }
 

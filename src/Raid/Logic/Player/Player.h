@@ -289,8 +289,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnDeath(const std::shared_ptr<DeathEvent>& evt);
-    void OnLeave(const std::shared_ptr<LeaveEvent>& evt);
+    void OnDeath(const DeathEvent& evt);
+    void OnLeave(const LeaveEvent& evt);
     std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
                                     const WorldObjectPtr& weapon, bool checkLimits);
     // Sets reportOnly when the change is only reported (the meta world applies it).

@@ -496,7 +496,7 @@ public:
     virtual std::int32_t Silver() const = 0;
     virtual std::int32_t PotionsMax() const = 0;
     virtual std::int32_t Energy() const { return 0; }
-    virtual void OnStartCombat(const std::shared_ptr<StartBattleEvent>& evt);
+    virtual void OnStartCombat(const StartBattleEvent& evt);
     virtual void EndTurn();
     virtual void OnAppear() {}
     virtual void OnPreStartTurn();
@@ -678,9 +678,9 @@ private:
     // GetCardUsage, or with `FirstReasonOnly` its first reason alone (IsCardUsable).
     template <bool FirstReasonOnly>
     ECardUsage UsageOf(const BattleCard& card, bool checkActive) const;
-    void OnDamageApplied(const std::shared_ptr<DamageAppliedEvent>& evt);
-    void OnUseItem(const std::shared_ptr<ItemAppliedEvent>& evt);
-    void OnResurrect(const std::shared_ptr<ResurrectEvent>& evt);
+    void OnDamageApplied(const DamageAppliedEvent& evt);
+    void OnUseItem(const ItemAppliedEvent& evt);
+    void OnResurrect(const ResurrectEvent& evt);
 
     Pile _exhausted;
     Pile _drawable;
@@ -990,8 +990,8 @@ private:
     void SetStatus(EBattleStatus status);
     FighterPtr SelectRandomly(std::uint32_t side, const FighterPtr& skip);
     static bool FilterLootCategoryOf(const Resources::CategoryDropOptions& options, const Player& player);
-    void OnDeath(const std::shared_ptr<DeathEvent>& evt);
-    void OnResurrect(const std::shared_ptr<ResurrectEvent>& evt);
+    void OnDeath(const DeathEvent& evt);
+    void OnResurrect(const ResurrectEvent& evt);
 
     // Blank (as a replica or a load makes it) until filled; the battle's own constructor sets the
     // starting values.

@@ -127,10 +127,6 @@ bool ModifiableParam::DropExpired(std::uint32_t maxTurn)
     return true;
 }
 
-bool ModifiableParam::OnCardUsed() { return DropExpired(LifetimeCardUse); }
-
-bool ModifiableParam::OnEndTurn() { return DropExpired(LifetimeTurn); }
-
 } // namespace Raid
 
 SYS_DEFINE_TYPE(Raid::ModifierEntry, "Vorlenmark.Raid.ModifierEntry")

@@ -66,8 +66,8 @@ public:
     bool ModifyBaseValue(const std::string& value, std::uint32_t turns);
     bool AddMultiplier(const std::string& formula, std::uint32_t turns);
     bool RemoveMultiplier(const std::string& formula);
-    bool OnCardUsed();
-    bool OnEndTurn();
+    bool OnCardUsed() { return Expire(LifetimeCardUse); }
+    bool OnEndTurn() { return Expire(LifetimeTurn); }
     // Only raises the change counter.
     void MarkDirty() noexcept;
 
@@ -75,6 +75,17 @@ private:
     // The multiplier list as it was created on first use: once it exists, an expiry that removes
     // nothing also leaves the base replacement alone.
     bool DropExpired(std::uint32_t maxTurn);
+    // DropExpired, its common case in line: every card asks at each card use and each turn's end,
+    // and most never held a multiplier or a replacement that ends. Such a one drops nothing and is
+    // only marked changed.
+    bool Expire(std::uint32_t maxTurn)
+    {
+        if (_multipliers.empty() && !_hasMultipliers && _valueBaseDropTurn > maxTurn) {
+            IsDirty(true);
+            return true;
+        }
+        return DropExpired(maxTurn);
+    }
     void Changed();
     // Builds Value() and reads it as a plain number.
     void Rebuild();

@@ -445,6 +445,7 @@ TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
     struct Listener {
         std::vector<std::int32_t> heard;
         void OnHit(const std::shared_ptr<HitEvent>& e) { heard.push_back(e->amount); }
+        void OnHitInPlace(const HitEvent& e) { heard.push_back(e.amount); }
     };
     using Bind = void (*)(WorldPost&, const std::shared_ptr<Listener>&);
     const std::pair<const char*, Bind> ways[] = {
@@ -453,6 +454,9 @@ TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
          }},
         {"direct", [](WorldPost& post, const std::shared_ptr<Listener>& listener) {
              post.SubscribeWeak<HitEvent>(1, listener, &Listener::OnHit);
+         }},
+        {"direct, read in place", [](WorldPost& post, const std::shared_ptr<Listener>& listener) {
+             post.SubscribeWeak<HitEvent>(1, listener, &Listener::OnHitInPlace);
          }},
     };
     for (const auto& [name, bind] : ways) {

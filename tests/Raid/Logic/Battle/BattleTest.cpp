@@ -321,6 +321,31 @@ TEST_F(BattleTest, TargetModesSelectEnemiesFirstThenTheOwnersSide)
         << "one candidate left: no draw";
 }
 
+// A pick among the owner's allies passes over the owner unless the mode counts it; with no one left
+// it picks no one and warns, naming the owner and the mode.
+TEST_F(BattleTest, AnAllyPickPassesOverItsOwnerAndWarnsWhenNoOneIsLeft)
+{
+    using Res::ETarget;
+    auto& capture = TestSupport::LogCapture::Instance();
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    const auto warnings = [&capture] {
+        std::vector<std::string> lines;
+        for (const auto& line : capture.Lines())
+            if (line.level == Core::ELogLevel::Warning)
+                lines.push_back(line.content);
+        capture.Clear();
+        return lines;
+    };
+    capture.Clear();
+    EXPECT_EQ(battle->CollectTargets(me, nullptr, ETarget::Ally, false), std::vector<Raid::FighterPtr>{});
+    EXPECT_EQ(warnings(), std::vector<std::string>{"No targets (owner=" + me->ToString() + " target=null mode=4)"});
+    EXPECT_EQ(battle->EnumTargets(me, nullptr, ETarget::Ally, false).ToVector(), std::vector<Raid::FighterPtr>{});
+    EXPECT_EQ(warnings().size(), 1u) << "the lazy walk warns alike";
+    EXPECT_EQ(battle->CollectTargets(me, nullptr, ETarget::Ally | ETarget::Self, false), std::vector<Raid::FighterPtr>{me})
+        << "the owner counted: one candidate left, no draw";
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+}
+
 // Targets taken at once are the ones their sequence walks, and a battle has targets exactly when
 // that walk's first step meets one, over modes, chosen targets, variants and a shielded fighter.
 // A random pick without variants draws, so those cases are left to the lazy tests.

@@ -160,6 +160,17 @@ TEST(ModifiableParam, BuildsItsTextAndDropsChangesByLifetime)
     EXPECT_FALSE(base->OnCardUsed());
     EXPECT_EQ(base->Value(), "0");
 
+    // With nothing ever to drop, each turn's end and card use answers a change and marks the
+    // parameter changed again, its text kept.
+    auto plain = Tidewell::MakeObject<P>(world, "3");
+    plain->Initialize();
+    for (const bool endTurn : {true, true, false, false}) {
+        plain->IsDirty(false);
+        EXPECT_TRUE(endTurn ? plain->OnEndTurn() : plain->OnCardUsed()) << endTurn;
+        EXPECT_TRUE(plain->IsDirty()) << endTurn;
+        EXPECT_EQ(plain->Value(), "3");
+    }
+
     try {
         base->AddMultiplier("2", 2);
         FAIL() << "a lifetime of 2 is refused";
