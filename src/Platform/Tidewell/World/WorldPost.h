@@ -93,14 +93,7 @@ public:
                                void (O::*method)(const std::shared_ptr<T>&),
                                const std::shared_ptr<WorldObject>& target = nullptr)
     {
-        using Method = void (O::*)(const std::shared_ptr<T>&);
-        static_assert(sizeof(Method) <= sizeof(Slot::Method), "member function pointer too large");
-        const std::int32_t index = Enter(id, Sys::TypeOf<T>(), target);
-        Slot& slot = SlotOf(index);
-        slot.Self = self;
-        std::memcpy(slot.Method, &method, sizeof(Method));
-        slot.CallMethod = &CallWeak<T, O>;
-        return index;
+        return EnterMethod<T>(id, self, method, &CallWeak<T, O>, target);
     }
 
     // The same for a method that reads the event in place: no owner of the event is made for the
@@ -109,14 +102,7 @@ public:
     std::int32_t SubscribeWeak(std::int32_t id, const std::shared_ptr<O>& self, void (O::*method)(const T&),
                                const std::shared_ptr<WorldObject>& target = nullptr)
     {
-        using Method = void (O::*)(const T&);
-        static_assert(sizeof(Method) <= sizeof(Slot::Method), "member function pointer too large");
-        const std::int32_t index = Enter(id, Sys::TypeOf<T>(), target);
-        Slot& slot = SlotOf(index);
-        slot.Self = self;
-        std::memcpy(slot.Method, &method, sizeof(Method));
-        slot.CallMethod = &CallWeakInPlace<T, O>;
-        return index;
+        return EnterMethod<T>(id, self, method, &CallWeakInPlace<T, O>, target);
     }
 
     template <class T>
@@ -224,6 +210,21 @@ private:
 
     // A new slot for the subscriber, its callback still to be put in; queued as Subscribe says.
     std::int32_t Enter(std::int32_t id, const Sys::TypeInfo& type, const std::shared_ptr<WorldObject>& target);
+    // A new slot for an event of class T that calls `method` of `self` through `call`, which reads
+    // the method back from the slot.
+    template <class T, class O, class Method>
+    std::int32_t EnterMethod(std::int32_t id, const std::shared_ptr<O>& self, Method method,
+                             void (*call)(const Slot&, const std::shared_ptr<WorldEvent>&),
+                             const std::shared_ptr<WorldObject>& target)
+    {
+        static_assert(sizeof(Method) <= sizeof(Slot::Method), "member function pointer too large");
+        const std::int32_t index = Enter(id, Sys::TypeOf<T>(), target);
+        Slot& slot = SlotOf(index);
+        slot.Self = self;
+        std::memcpy(slot.Method, &method, sizeof(Method));
+        slot.CallMethod = call;
+        return index;
+    }
 
     // The subscriber set of an event's class (null: none), remembered by the class: most events
     // posted have no subscriber, and the class's id is one load where the set is two look-ups.
