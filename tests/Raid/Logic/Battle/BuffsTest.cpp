@@ -490,13 +490,18 @@ TEST_F(BuffsFixture, AValueIsAskedAsTheBuffFoundByTypeHoldsIt)
     agree(EBuff::Strength, false, 0);
 }
 
-TEST(BuffsWithoutBaseBuffs, AValueOfAMissingBaseBuffIsLoggedAndZero)
-{
+// A raid whose data has no base buffs, the log cleared.
+class BuffsWithoutBaseBuffs : public ::testing::Test {
+protected:
+    BuffsWithoutBaseBuffs() { log.Clear(); }
     RaidDoubles::Scene scene;
-    const auto hero = scene.MakeFighter(0);
-    auto buffs = Tidewell::MakeObject<Raid::Buffs>(scene.world.Stub(), scene.battle);
-    auto& log = TestSupport::LogCapture::Instance();
-    log.Clear();
+    const std::shared_ptr<Raid::Fighter> hero = scene.MakeFighter(0);
+    std::shared_ptr<Raid::Buffs> buffs = Tidewell::MakeObject<Raid::Buffs>(scene.world.Stub(), scene.battle);
+    TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
+};
+
+TEST_F(BuffsWithoutBaseBuffs, AValueOfAMissingBaseBuffIsLoggedAndZero)
+{
     std::int32_t value = 5;
     EXPECT_FALSE(buffs->GetBuffValue(EBuff::Artifact, value));
     EXPECT_EQ(value, 0);
@@ -505,13 +510,8 @@ TEST(BuffsWithoutBaseBuffs, AValueOfAMissingBaseBuffIsLoggedAndZero)
     EXPECT_EQ(lines[0].content, "Buff not found (type='Artifact')");
 }
 
-TEST(BuffsWithoutBaseBuffs, AMissingBaseBuffIsLoggedAndCountsAsAbsent)
+TEST_F(BuffsWithoutBaseBuffs, AMissingBaseBuffIsLoggedAndCountsAsAbsent)
 {
-    RaidDoubles::Scene scene;
-    const auto hero = scene.MakeFighter(0);
-    auto buffs = Tidewell::MakeObject<Raid::Buffs>(scene.world.Stub(), scene.battle);
-    auto& log = TestSupport::LogCapture::Instance();
-    log.Clear();
     EXPECT_EQ(buffs->FindBuff(EBuff::Artifact), nullptr);
     auto curse = scene.Item<Buff>("Hex");
     curse->Flags = EBuffFlag::IsEmbedded;
