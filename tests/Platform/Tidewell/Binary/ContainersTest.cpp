@@ -2362,6 +2362,99 @@ TEST(BinaryContainers, CountsReadAgainstThePriorsOwnKeysAreWhatIsRead)
     }
 }
 
+// A record read again into its emptied room against the record it replaces (as a replica reads a
+// record's updates): counts by asset that are the prior's keys in its order with its counts leave
+// the prior in place and the read's own dictionary empty; while the reader logs its writes, the
+// prior's keys with other counts go into the prior's entries, logged for the caller to put back;
+// anything else is read as a plain read gives it. The same reader reads every case twice, as
+// the dictionary's type is known after its first read. Data cut anywhere fails the read, and once
+// its log is put back the prior is as it was.
+TEST(BinaryContainers, RecordCountsByAssetReadAgainstThePriorsEntries)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Tally>());
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto b = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    auto c = f.Asset(Sys::Guid::Parse("20112233-4455-6677-8899-aabbccddeeff"));
+    using Entries = std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>>;
+    const auto entriesOf = [](const Tally& t) {
+        Entries entries;
+        for (const auto& [key, value] : t.Uses)
+            entries.emplace_back(key, value);
+        return entries;
+    };
+    const auto tally = [&a](const Entries& uses) {
+        Tally t;
+        t.Total = 3;
+        t.Cards = {a};
+        for (const auto& [key, value] : uses)
+            t.Uses.Add(key, value);
+        return t;
+    };
+    constexpr std::uint64_t usesBit = std::uint64_t{1} << 3; // Total, Cards, Units, then Uses
+    const Entries held = {{a, 1}, {b, 2}};
+    struct Case {
+        const char* name;
+        Entries sent;
+        bool logged;
+        bool left;
+    };
+    const std::vector<Case> cases = {
+        {"the prior's", held, false, true},
+        {"the prior's, logged", held, true, true},
+        {"other counts", {{a, 1}, {b, 5}}, false, false},
+        {"other counts, logged", {{a, 4}, {b, 5}}, true, true},
+        {"the first count other, logged", {{a, 4}, {b, 2}}, true, true},
+        {"another key", {{a, 1}, {c, 2}}, true, false},
+        {"another order", {{b, 2}, {a, 1}}, true, false},
+        {"one more", {{a, 1}, {b, 2}, {c, 3}}, true, false},
+        {"one fewer", {{a, 1}}, true, false},
+        {"none", {}, true, false},
+    };
+    for (const Case& test : cases) {
+        Tally prior = tally(held);
+        Serializer w = f.Writer();
+        w.WriteSerializable(Sys::Box::From(tally(test.sent)), true);
+        const Bytes bytes = Written(w);
+        Deserializer reader = f.Reader();
+        std::vector<Deserializer::PriorWrite> log;
+        if (test.logged)
+            reader.KeepPriorWrites(&log);
+        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+            for (int round = 0; round < 2; ++round) {
+                Tally emptied = tally(held);
+                emptied.Cards.clear();
+                emptied.Uses.Clear();
+                Sys::Box into = Sys::Box::From(std::move(emptied));
+                reader.Fill(bytes, 0, static_cast<std::int32_t>(length));
+                std::uint64_t left = 0;
+                const bool read = reader.ReadSerializable(into, TypeOf<Tally>(), true, &prior, &left);
+                const std::string name = std::string(test.name) + " length " + std::to_string(length);
+                if (length < bytes.size()) {
+                    EXPECT_FALSE(read) << name;
+                    Deserializer::PutBack(log, 0);
+                    EXPECT_EQ(entriesOf(prior), held) << name;
+                    continue;
+                }
+                ASSERT_TRUE(read) << name;
+                EXPECT_EQ(reader.Remaining(), 0) << name;
+                EXPECT_EQ((left & usesBit) != 0, test.left) << name << " round " << round;
+                const Tally& got = into.Get<Tally>();
+                EXPECT_EQ(got.Total, 3) << name;
+                if (test.left) {
+                    EXPECT_EQ(got.Uses.Count(), 0) << name;
+                    EXPECT_EQ(entriesOf(prior), test.sent) << name;
+                } else {
+                    EXPECT_EQ(entriesOf(got), test.sent) << name;
+                    EXPECT_EQ(entriesOf(prior), held) << name;
+                }
+                Deserializer::PutBack(log, 0);
+                EXPECT_EQ(entriesOf(prior), held) << name;
+            }
+        }
+    }
+}
+
 // A prior list's assets stand for the read one by one, whichever of its entries holds none: the
 // first asset held after an empty entry is found as the read at its index, and so are the rest.
 TEST(BinaryContainers, APriorListWithEmptyEntriesStandsForTheAssetsItHolds)
