@@ -915,6 +915,25 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
     return true;
 }
 
+[[gnu::always_inline]] inline bool Deserializer::ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage)
+{
+    const std::int32_t remaining = Remaining();
+    if (remaining < 4)
+        return false;
+    const std::uint8_t* const at = _buffer.data() + _position;
+    if ((at[0] | at[1] | at[2] | at[3]) != 0)
+        return false;
+    const ScratchPair* pair = &_scratchPairs[step.ScratchHome];
+    if (pair->Dictionary != step.Type && !(pair = ScratchOf(*step.Type, step.ScratchHome))) [[unlikely]]
+        return false;
+    if (pair->DescriptorSize == 0 || pair->Lent || !pair->StartsWithDescriptors(at + 4, remaining - 4))
+        return false;
+    _position += 4 + pair->DescriptorSize;
+    // As ReadDictionary leaves the dictionary it reads into: cleared, vacated slots and all.
+    step.Container->Clear(storage);
+    return true;
+}
+
 // The walk above over a table's read plan: the same reads in the same order, with the places
 // of the fields and the kinds of their reads found once for the table.
 template <bool KeepEnds, bool Emptied>
@@ -979,7 +998,8 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 }
                 read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, step.UseFullPrecision, priorStorage)
                        : step.Op == ReadOp::Dictionary
-                           ? ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
+                           ? ReadEmptyDictionary(step, storage) ||
+                                 ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
                            : ReadArray(storage, *step.Type, step.UseFullPrecision);
                 break;
             }

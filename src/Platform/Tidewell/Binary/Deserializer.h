@@ -473,6 +473,10 @@ private:
     // Nearly half the dictionaries a replica reads are empty (a record's counts, read again at
     // each of its updates), and the general read's entry and exit cost several times the read.
     bool ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage, const void* prior, bool& left);
+    // The same without a prior to leave in place, for a plan's step that reads a new object's or
+    // an event's dictionary (mostly empty, as they are made): an empty one named by the pair's
+    // descriptors is read here, the dictionary cleared as ReadDictionary clears it.
+    bool ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage);
     // The same for `count` (not 0) entries whose descriptors, after the count at the position, are
     // those the type's pair holds: asset keys with number values against a prior of as many
     // entries, read as the prior's keys in its order with its values (the prior left, `left`) or,

@@ -1012,6 +1012,76 @@ TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
     }
 }
 
+// New records read one after another, as a replica reads the objects and events it is sent: an
+// empty dictionary of a record read after one whose descriptors its reader knows is checked as
+// the first was, byte for byte, and comes out empty as the first did; one naming another value
+// type is refused as damaged, and one cut short fails the read.
+TEST(BinaryDictionaries, EachNewRecordChecksItsEmptyDictionarysDescriptors)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Spent>());
+    const auto written = [&f](std::int32_t times, std::initializer_list<std::pair<EColor, std::int32_t>> counts) {
+        Spent spent;
+        spent.Times = times;
+        for (const auto& [color, count] : counts)
+            spent.ByColor.Add(color, count);
+        Serializer w = f.Writer();
+        w.WriteSerializable(Sys::Box::From(spent), true);
+        return Written(w);
+    };
+    const Bytes first = written(1, {});
+    const Bytes empty = written(2, {});
+    // The record ends with its dictionary: the count, then the key's and the value's descriptors.
+    ASSERT_EQ(Bytes(empty.end() - 10, empty.end()), B({{0, 0, 0, 0, 0x29}, kEColor, {0x09}}));
+    const auto changed = [&empty](std::size_t fromEnd, std::uint8_t byte) {
+        Bytes bytes = empty;
+        bytes[bytes.size() - fromEnd] = byte;
+        return bytes;
+    };
+    enum class Outcome { Read, Refused, Throws };
+    const struct {
+        const char* name;
+        Bytes second;
+        Outcome outcome;
+        std::vector<std::pair<EColor, std::int32_t>> entries;
+    } cases[] = {
+        {"empty again", empty, Outcome::Read, {}},
+        {"with entries", written(2, {{EColor::Red, 4}, {EColor::Blue, -2}}), Outcome::Read,
+         {{EColor::Red, 4}, {EColor::Blue, -2}}},
+        {"a value of another type", changed(1, 0x12), Outcome::Throws, {}},
+        {"a key type id no type has", changed(5, 0x00), Outcome::Refused, {}},
+        {"cut inside the value descriptor", Bytes(empty.begin(), empty.end() - 1), Outcome::Refused, {}},
+        {"cut inside the count", Bytes(empty.begin(), empty.end() - 8), Outcome::Refused, {}},
+    };
+    for (const auto& c : cases) {
+        Bytes data = first;
+        data.insert(data.end(), c.second.begin(), c.second.end());
+        Deserializer r = f.Reader(true);
+        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+        Sys::Box one, two;
+        ASSERT_TRUE(r.ReadSerializable(one, &TypeOf<Spent>(), true)) << c.name;
+        ASSERT_TRUE(one.Is<Spent>()) << c.name;
+        EXPECT_EQ(one.Get<Spent>().ByColor.Count(), 0) << c.name;
+        switch (c.outcome) {
+        case Outcome::Read: {
+            ASSERT_TRUE(r.ReadSerializable(two, &TypeOf<Spent>(), true)) << c.name;
+            EXPECT_EQ(r.Remaining(), 0) << c.name;
+            ASSERT_TRUE(two.Is<Spent>()) << c.name;
+            EXPECT_EQ(two.Get<Spent>().Times, 2) << c.name;
+            std::vector<std::pair<EColor, std::int32_t>> entries;
+            for (const auto& [color, count] : two.Get<Spent>().ByColor)
+                entries.emplace_back(color, count);
+            EXPECT_EQ(entries, c.entries) << c.name;
+            break;
+        }
+        case Outcome::Refused: EXPECT_FALSE(r.ReadSerializable(two, &TypeOf<Spent>(), true)) << c.name; break;
+        case Outcome::Throws:
+            EXPECT_THROW(r.ReadSerializable(two, &TypeOf<Spent>(), true), Sys::InvalidDataException) << c.name;
+            break;
+        }
+    }
+}
+
 // Descriptors that differ from the last read's in any one byte, the last of the longest (a key
 // and a value that both carry a type id) included, are read and checked as their own.
 TEST(BinaryDictionaries, ARepeatedTypeComparesEveryByteOfItsDescriptors)
