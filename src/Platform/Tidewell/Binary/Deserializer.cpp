@@ -890,27 +890,47 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
     return true;
 }
 
-[[gnu::always_inline]] inline bool Deserializer::ReadEmptyDictionary(const FieldsInfo::ReadStep& step, const void* prior,
-                                                                     bool& left)
+[[gnu::always_inline]] inline bool Deserializer::ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage,
+                                                                     const void* prior, bool& left)
 {
-    // The count first: the dictionaries that are not empty leave after it. None reads the same in
-    // either byte order.
     const std::int32_t remaining = Remaining();
     if (remaining < 4)
         return false;
     const std::uint8_t* const at = _buffer.data() + _position;
-    std::int32_t count;
-    std::memcpy(&count, at, sizeof(count));
+    const auto count = static_cast<std::int32_t>(at[0] | at[1] << 8 | at[2] << 16 |
+                                                 static_cast<std::uint32_t>(at[3]) << 24);
+    // The dictionaries that are not empty leave after the count.
     if (count != 0)
+        return count > 0 && ReadHeldAssetKeys(step, storage, prior, count, left);
+    const ScratchPair* pair = &_scratchPairs[step.ScratchHome];
+    // A type whose home slot another took when it came lies further on.
+    if (pair->Dictionary != step.Type && !(pair = ScratchOf(*step.Type, step.ScratchHome))) [[unlikely]]
         return false;
-    const ScratchPair& pair = _scratchPairs[step.ScratchHome];
-    if (pair.Dictionary != step.Type || pair.DescriptorSize == 0 || pair.Lent ||
-        !pair.StartsWithDescriptors(at + 4, remaining - 4))
+    if (pair->DescriptorSize == 0 || pair->Lent || !pair->StartsWithDescriptors(at + 4, remaining - 4))
         return false;
-    _position += 4 + pair.DescriptorSize;
+    _position += 4 + pair->DescriptorSize;
     // An empty prior with vacated slots would place later entries where a new one does not.
     const void* held[2];
     left = step.Container->CompactEntries(prior, held) && held[0] == nullptr;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Deserializer::ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage)
+{
+    const std::int32_t remaining = Remaining();
+    if (remaining < 4)
+        return false;
+    const std::uint8_t* const at = _buffer.data() + _position;
+    if ((at[0] | at[1] | at[2] | at[3]) != 0)
+        return false;
+    const ScratchPair* pair = &_scratchPairs[step.ScratchHome];
+    if (pair->Dictionary != step.Type && !(pair = ScratchOf(*step.Type, step.ScratchHome))) [[unlikely]]
+        return false;
+    if (pair->DescriptorSize == 0 || pair->Lent || !pair->StartsWithDescriptors(at + 4, remaining - 4))
+        return false;
+    _position += 4 + pair->DescriptorSize;
+    // As ReadDictionary leaves the dictionary it reads into: cleared, vacated slots and all.
+    step.Container->Clear(storage);
     return true;
 }
 
@@ -969,7 +989,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                         bool left = false;
                         read = step.Op == ReadOp::List
                                    ? ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left)
-                                   : ReadEmptyDictionary(step, priorStorage, left) ||
+                                   : ReadEmptyDictionary(step, storage, priorStorage, left) ||
                                          ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage, &left);
                         if (left)
                             *leftAsHeld |= std::uint64_t{1} << i;
@@ -978,7 +998,8 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 }
                 read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, step.UseFullPrecision, priorStorage)
                        : step.Op == ReadOp::Dictionary
-                           ? ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
+                           ? ReadEmptyDictionary(step, storage) ||
+                                 ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
                            : ReadArray(storage, *step.Type, step.UseFullPrecision);
                 break;
             }
@@ -1054,6 +1075,74 @@ namespace {
 }
 
 } // namespace
+
+bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const void* storage, const void* prior,
+                                     std::int32_t count, bool& left)
+{
+    // The conditions of ReadDictionary's read of the prior's asset keys in place, in its order:
+    // a pair that learned asset keys (references, so not read as scalars), values of a number.
+    ScratchPair* found = &_scratchPairs[step.ScratchHome];
+    if (found->Dictionary != step.Type && !(found = ScratchOf(*step.Type, step.ScratchHome)))
+        return false;
+    ScratchPair& pair = *found;
+    if (pair.KeyReference != Reference::Asset || pair.DescriptorSize == 0 || pair.Lent ||
+        !pair.StartsWithDescriptors(_buffer.data() + _position + 4, Remaining() - 4))
+        return false;
+    const Sys::ContainerInfo& c = *step.Container;
+    const std::size_t valueSize = ScalarSizeOf(pair.ValueCode);
+    if (!pair.Value || valueSize == 0 || storage == prior || c.Key().storage == Sys::FieldStorage::Value ||
+        c.Value().storage != Sys::FieldStorage::Value || !_resourcesFunc || _depth >= MaxNestingDepth ||
+        c.Count(prior) != count)
+        return false;
+    const void* entries[2];
+    const std::int32_t start = _position;
+    _position += 4 + pair.DescriptorSize;
+    if (count > Remaining() || !c.CompactEntries(prior, entries)) {
+        _position = start;
+        return false;
+    }
+    const ScalarReader readScalar = ScalarReaderOf(pair.ValueCode);
+    const bool int32Values = readScalar == &ReadScalarAs<Sys::ValueKinds::Int32>;
+    const auto readValue = [&](void* to) __attribute__((always_inline)) {
+        return int32Values ? ReadScalarAs<Sys::ValueKinds::Int32>(*this, to, step.UseFullPrecision)
+                           : readScalar(*this, to, step.UseFullPrecision);
+    };
+    void* const value = pair.Value.Data();
+    const std::size_t stride = c.CopiedStride();
+    const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
+    const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
+    std::int32_t same = 0;
+    for (; same < count; ++same, heldKey += stride, heldValue += stride) {
+        const std::int32_t at = _position;
+        if (!SkipHeldAsset(*this, c.Key(), heldKey))
+            break;
+        if (!readValue(value) || !SameScalar(value, heldValue, valueSize)) {
+            _position = at;
+            break;
+        }
+    }
+    if (same == count) {
+        left = true;
+        return true;
+    }
+    // The prior's keys with other values: the values from the first that differs go into the
+    // prior's entries, put back when another key comes.
+    if (_priorWrites && WritesInPlace(valueSize)) {
+        const std::size_t logged = _priorWrites->size();
+        auto* heldAt = const_cast<std::uint8_t*>(heldValue);
+        std::int32_t at = same;
+        for (; at < count && SkipHeldAsset(*this, c.Key(), heldKey) && readValue(value);
+             ++at, heldKey += stride, heldAt += stride)
+            WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
+        if (at == count) {
+            left = true;
+            return true;
+        }
+        PutBack(*_priorWrites, logged);
+    }
+    _position = start;
+    return false;
+}
 
 bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
                                  const void* held, std::shared_ptr<Sys::Object>& value, bool& same)

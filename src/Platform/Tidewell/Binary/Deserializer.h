@@ -467,12 +467,25 @@ private:
     bool ReadListDescriptor(const Sys::TypeInfo& listType, const Sys::ContainerInfo& c, TypeInfoCode& code,
                             Reference& reference);
     // For a plan's Dictionary step read into its empty storage against `prior` with `left` (as
-    // ReadDictionary): an empty dictionary named by the descriptors its type's pair holds at the
-    // step's home slot is read here, `left` told, and true returned; anything else is left unread
-    // (false) for ReadDictionary. Nearly half the dictionaries a replica reads are empty (a
-    // record's counts, read again at each of its updates), and the general read's entry and exit
-    // cost several times the read itself.
-    bool ReadEmptyDictionary(const FieldsInfo::ReadStep& step, const void* prior, bool& left);
+    // ReadDictionary): an empty dictionary named by the descriptors its type's pair holds (looked
+    // up from the step's home slot) is read here, `left` told, and true returned; so is one of
+    // asset keys (ReadHeldAssetKeys); anything else is left unread (false) for ReadDictionary.
+    // Nearly half the dictionaries a replica reads are empty (a record's counts, read again at
+    // each of its updates), and the general read's entry and exit cost several times the read.
+    bool ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage, const void* prior, bool& left);
+    // The same without a prior to leave in place, for a plan's step that reads a new object's or
+    // an event's dictionary (mostly empty, as they are made): an empty one named by the pair's
+    // descriptors is read here, the dictionary cleared as ReadDictionary clears it.
+    bool ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage);
+    // The same for `count` (not 0) entries whose descriptors, after the count at the position, are
+    // those the type's pair holds: asset keys with number values against a prior of as many
+    // entries, read as the prior's keys in its order with its values (the prior left, `left`) or,
+    // while prior writes are logged, with other values written into the prior's entries, as
+    // ReadDictionary reads them. Any other data is left unread, the position where it was: most
+    // of the other dictionaries a replica reads are a record's counts by asset, its updates send
+    // them again, and they mostly come out as the prior.
+    [[gnu::noinline]] bool ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const void* storage, const void* prior,
+                                             std::int32_t count, bool& left);
     // The table's pair for a dictionary type (whose ScratchHomeOf is `home`), or null when it has none.
     ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType, std::size_t home) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a

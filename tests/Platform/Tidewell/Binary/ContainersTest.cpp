@@ -1012,6 +1012,76 @@ TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
     }
 }
 
+// New records read one after another, as a replica reads the objects and events it is sent: an
+// empty dictionary of a record read after one whose descriptors its reader knows is checked as
+// the first was, byte for byte, and comes out empty as the first did; one naming another value
+// type is refused as damaged, and one cut short fails the read.
+TEST(BinaryDictionaries, EachNewRecordChecksItsEmptyDictionarysDescriptors)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Spent>());
+    const auto written = [&f](std::int32_t times, std::initializer_list<std::pair<EColor, std::int32_t>> counts) {
+        Spent spent;
+        spent.Times = times;
+        for (const auto& [color, count] : counts)
+            spent.ByColor.Add(color, count);
+        Serializer w = f.Writer();
+        w.WriteSerializable(Sys::Box::From(spent), true);
+        return Written(w);
+    };
+    const Bytes first = written(1, {});
+    const Bytes empty = written(2, {});
+    // The record ends with its dictionary: the count, then the key's and the value's descriptors.
+    ASSERT_EQ(Bytes(empty.end() - 10, empty.end()), B({{0, 0, 0, 0, 0x29}, kEColor, {0x09}}));
+    const auto changed = [&empty](std::size_t fromEnd, std::uint8_t byte) {
+        Bytes bytes = empty;
+        bytes[bytes.size() - fromEnd] = byte;
+        return bytes;
+    };
+    enum class Outcome { Read, Refused, Throws };
+    const struct {
+        const char* name;
+        Bytes second;
+        Outcome outcome;
+        std::vector<std::pair<EColor, std::int32_t>> entries;
+    } cases[] = {
+        {"empty again", empty, Outcome::Read, {}},
+        {"with entries", written(2, {{EColor::Red, 4}, {EColor::Blue, -2}}), Outcome::Read,
+         {{EColor::Red, 4}, {EColor::Blue, -2}}},
+        {"a value of another type", changed(1, 0x12), Outcome::Throws, {}},
+        {"a key type id no type has", changed(5, 0x00), Outcome::Refused, {}},
+        {"cut inside the value descriptor", Bytes(empty.begin(), empty.end() - 1), Outcome::Refused, {}},
+        {"cut inside the count", Bytes(empty.begin(), empty.end() - 8), Outcome::Refused, {}},
+    };
+    for (const auto& c : cases) {
+        Bytes data = first;
+        data.insert(data.end(), c.second.begin(), c.second.end());
+        Deserializer r = f.Reader(true);
+        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+        Sys::Box one, two;
+        ASSERT_TRUE(r.ReadSerializable(one, &TypeOf<Spent>(), true)) << c.name;
+        ASSERT_TRUE(one.Is<Spent>()) << c.name;
+        EXPECT_EQ(one.Get<Spent>().ByColor.Count(), 0) << c.name;
+        switch (c.outcome) {
+        case Outcome::Read: {
+            ASSERT_TRUE(r.ReadSerializable(two, &TypeOf<Spent>(), true)) << c.name;
+            EXPECT_EQ(r.Remaining(), 0) << c.name;
+            ASSERT_TRUE(two.Is<Spent>()) << c.name;
+            EXPECT_EQ(two.Get<Spent>().Times, 2) << c.name;
+            std::vector<std::pair<EColor, std::int32_t>> entries;
+            for (const auto& [color, count] : two.Get<Spent>().ByColor)
+                entries.emplace_back(color, count);
+            EXPECT_EQ(entries, c.entries) << c.name;
+            break;
+        }
+        case Outcome::Refused: EXPECT_FALSE(r.ReadSerializable(two, &TypeOf<Spent>(), true)) << c.name; break;
+        case Outcome::Throws:
+            EXPECT_THROW(r.ReadSerializable(two, &TypeOf<Spent>(), true), Sys::InvalidDataException) << c.name;
+            break;
+        }
+    }
+}
+
 // Descriptors that differ from the last read's in any one byte, the last of the longest (a key
 // and a value that both carry a type id) included, are read and checked as their own.
 TEST(BinaryDictionaries, ARepeatedTypeComparesEveryByteOfItsDescriptors)
@@ -2358,6 +2428,99 @@ TEST(BinaryContainers, CountsReadAgainstThePriorsOwnKeysAreWhatIsRead)
             }
             EXPECT_EQ(cardsOf(against), cardsOf(plain)) << name;
             EXPECT_EQ(against.Values().ToVector(), plain.Values().ToVector()) << name;
+        }
+    }
+}
+
+// A record read again into its emptied room against the record it replaces (as a replica reads a
+// record's updates): counts by asset that are the prior's keys in its order with its counts leave
+// the prior in place and the read's own dictionary empty; while the reader logs its writes, the
+// prior's keys with other counts go into the prior's entries, logged for the caller to put back;
+// anything else is read as a plain read gives it. The same reader reads every case twice, as
+// the dictionary's type is known after its first read. Data cut anywhere fails the read, and once
+// its log is put back the prior is as it was.
+TEST(BinaryContainers, RecordCountsByAssetReadAgainstThePriorsEntries)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Tally>());
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto b = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    auto c = f.Asset(Sys::Guid::Parse("20112233-4455-6677-8899-aabbccddeeff"));
+    using Entries = std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>>;
+    const auto entriesOf = [](const Tally& t) {
+        Entries entries;
+        for (const auto& [key, value] : t.Uses)
+            entries.emplace_back(key, value);
+        return entries;
+    };
+    const auto tally = [&a](const Entries& uses) {
+        Tally t;
+        t.Total = 3;
+        t.Cards = {a};
+        for (const auto& [key, value] : uses)
+            t.Uses.Add(key, value);
+        return t;
+    };
+    constexpr std::uint64_t usesBit = std::uint64_t{1} << 3; // Total, Cards, Units, then Uses
+    const Entries held = {{a, 1}, {b, 2}};
+    struct Case {
+        const char* name;
+        Entries sent;
+        bool logged;
+        bool left;
+    };
+    const std::vector<Case> cases = {
+        {"the prior's", held, false, true},
+        {"the prior's, logged", held, true, true},
+        {"other counts", {{a, 1}, {b, 5}}, false, false},
+        {"other counts, logged", {{a, 4}, {b, 5}}, true, true},
+        {"the first count other, logged", {{a, 4}, {b, 2}}, true, true},
+        {"another key", {{a, 1}, {c, 2}}, true, false},
+        {"another order", {{b, 2}, {a, 1}}, true, false},
+        {"one more", {{a, 1}, {b, 2}, {c, 3}}, true, false},
+        {"one fewer", {{a, 1}}, true, false},
+        {"none", {}, true, false},
+    };
+    for (const Case& test : cases) {
+        Tally prior = tally(held);
+        Serializer w = f.Writer();
+        w.WriteSerializable(Sys::Box::From(tally(test.sent)), true);
+        const Bytes bytes = Written(w);
+        Deserializer reader = f.Reader();
+        std::vector<Deserializer::PriorWrite> log;
+        if (test.logged)
+            reader.KeepPriorWrites(&log);
+        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+            for (int round = 0; round < 2; ++round) {
+                Tally emptied = tally(held);
+                emptied.Cards.clear();
+                emptied.Uses.Clear();
+                Sys::Box into = Sys::Box::From(std::move(emptied));
+                reader.Fill(bytes, 0, static_cast<std::int32_t>(length));
+                std::uint64_t left = 0;
+                const bool read = reader.ReadSerializable(into, TypeOf<Tally>(), true, &prior, &left);
+                const std::string name = std::string(test.name) + " length " + std::to_string(length);
+                if (length < bytes.size()) {
+                    EXPECT_FALSE(read) << name;
+                    Deserializer::PutBack(log, 0);
+                    EXPECT_EQ(entriesOf(prior), held) << name;
+                    continue;
+                }
+                ASSERT_TRUE(read) << name;
+                EXPECT_EQ(reader.Remaining(), 0) << name;
+                EXPECT_EQ((left & usesBit) != 0, test.left) << name << " round " << round;
+                const Tally& got = into.Get<Tally>();
+                EXPECT_EQ(got.Total, 3) << name;
+                if (test.left) {
+                    EXPECT_EQ(got.Uses.Count(), 0) << name;
+                    EXPECT_EQ(entriesOf(prior), test.sent) << name;
+                } else {
+                    EXPECT_EQ(entriesOf(got), test.sent) << name;
+                    EXPECT_EQ(entriesOf(prior), held) << name;
+                }
+                Deserializer::PutBack(log, 0);
+                EXPECT_EQ(entriesOf(prior), held) << name;
+            }
         }
     }
 }
