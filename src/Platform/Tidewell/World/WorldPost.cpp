@@ -72,10 +72,10 @@ std::int32_t WorldPost::Enter(std::int32_t id, const Sys::TypeInfo& type, const 
     slot.TargetPtr = target.get();
     slot.Type = &type;
     // The index was just handed out, so no set holds it: a slot's release takes it out of both.
-    Sys::HashSet<std::int32_t>* slots = _users.Find(id);
-    if (slots == nullptr)
-        slots = &_users.AddAbsent(id, TakeSpareUser());
-    slots->AddAbsent(index);
+    if (UserSlots* slots = _users.Find(id))
+        AddUserSlot(*slots, index);
+    else
+        _users.AddAbsent(id, UserSlots(index));
     _changes.push_back(index);
     return index;
 }
@@ -95,21 +95,54 @@ void WorldPost::Unsubscribe(std::int32_t idx)
 
 void WorldPost::UnsubscribeAll(std::int32_t id)
 {
-    Sys::HashSet<std::int32_t>* slots = _users.Find(id);
+    UserSlots* slots = _users.Find(id);
     if (slots == nullptr)
         return;
     // In the set's order, by its own walk: an iterator tests the set's version twice a step.
     slots->ForEach([this](const std::int32_t index) { _changes.push_back(index | RemoveFlag); });
-    slots->Clear();
+    // Emptied, the holder has no history: a set cleared lists the way a fresh one does.
+    if (slots->_many) {
+        slots->_set->Clear();
+        slots->_many = false;
+    }
+    slots->_count = 0;
 }
 
-Sys::HashSet<std::int32_t> WorldPost::TakeSpareUser()
+void WorldPost::AddUserSlot(UserSlots& slots, std::int32_t index)
 {
-    if (_spareUsers.empty())
-        return {};
-    Sys::HashSet<std::int32_t> spare = std::move(_spareUsers.back());
-    _spareUsers.pop_back();
-    return spare;
+    if (slots._many) {
+        slots._set->AddAbsent(index);
+        return;
+    }
+    if (slots._count == 0) {
+        slots._one = index;
+        slots._count = 1;
+        return;
+    }
+    if (slots._set == nullptr) {
+        if (_spareUsers.empty()) {
+            slots._set = std::make_unique<Sys::HashSet<std::int32_t>>();
+        } else {
+            slots._set = std::move(_spareUsers.back());
+            _spareUsers.pop_back();
+        }
+    }
+    slots._many = true;
+    slots._count = 0;
+    slots._set->AddAbsent(slots._one);
+    slots._set->AddAbsent(index);
+}
+
+void WorldPost::RemoveUserSlot(UserSlots& slots, std::int32_t index)
+{
+    if (slots._many) {
+        slots._set->Remove(index);
+        // A set emptied by removals forgets its slots, as a fresh one has none.
+        if (slots._set->Count() == 0)
+            slots._many = false;
+    } else if (slots._count != 0 && slots._one == index) {
+        slots._count = 0;
+    }
 }
 
 void WorldPost::ApplyChanges()
@@ -136,11 +169,11 @@ void WorldPost::ApplyChanges()
         // subscriber) is released once: a second release would hand it to two later subscribers.
         if (slot.Type == nullptr)
             continue;
-        if (Sys::HashSet<std::int32_t>* slots = _users.Find(slot.Id)) {
-            slots->Remove(index);
+        if (UserSlots* slots = _users.Find(slot.Id)) {
+            RemoveUserSlot(*slots, index);
             if (slots->Count() == 0) {
-                if (_spareUsers.size() < SpareUsers)
-                    _spareUsers.push_back(std::move(*slots));
+                if (slots->_set != nullptr && _spareUsers.size() < SpareUsers)
+                    _spareUsers.push_back(std::move(slots->_set));
                 _users.Remove(slot.Id);
             }
         }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -65,6 +66,86 @@ public:
     };
 
     static_assert(sizeof(Slot) == 128);
+
+    // The slots of one subscriber, listed as a set of them would list them (Sys::HashSet): most
+    // subscribers hold one slot (a card's turn end), kept in place, where a set costs a table
+    // insertion at each subscription and a table removal at each leave. A second slot moves them
+    // into a set: one slot since the holder was last emptied is exactly the history a set would
+    // have, so the set lists them as it would have from the start.
+    class UserSlots {
+    public:
+        class iterator {
+        public:
+            using value_type = std::int32_t;
+            using reference = const std::int32_t&;
+            using difference_type = std::ptrdiff_t;
+            using iterator_category = std::forward_iterator_tag;
+
+            iterator() = default;
+            iterator(const std::int32_t* one, Sys::HashSet<std::int32_t>::iterator many) : _one(one), _many(many) {}
+
+            const std::int32_t& operator*() const { return _one != nullptr ? *_one : *_many; }
+            iterator& operator++()
+            {
+                if (_one != nullptr)
+                    _one = nullptr;
+                else
+                    ++_many;
+                return *this;
+            }
+            iterator operator++(int)
+            {
+                auto old = *this;
+                ++*this;
+                return old;
+            }
+            bool operator==(const iterator& other) const noexcept
+            {
+                return _one == other._one && _many == other._many;
+            }
+
+        private:
+            // The one slot held in place, until stepped past; null otherwise.
+            const std::int32_t* _one = nullptr;
+            Sys::HashSet<std::int32_t>::iterator _many;
+        };
+        using const_iterator = iterator;
+
+        UserSlots() = default;
+        explicit UserSlots(std::int32_t index) noexcept : _one(index), _count(1) {}
+
+        std::int32_t Count() const noexcept { return _many ? _set->Count() : _count; }
+        bool Contains(std::int32_t index) const
+        {
+            return _many ? _set->Contains(index) : _count != 0 && _one == index;
+        }
+        iterator begin() const
+        {
+            if (_many)
+                return iterator(nullptr, _set->begin());
+            return iterator(_count != 0 ? &_one : nullptr, {});
+        }
+        iterator end() const { return _many ? iterator(nullptr, _set->end()) : iterator(); }
+        template <class Visit>
+        void ForEach(Visit&& visit) const
+        {
+            if (_many)
+                _set->ForEach(visit);
+            else if (_count != 0)
+                visit(std::as_const(_one));
+        }
+
+    private:
+        friend class WorldPost;
+
+        std::int32_t _one = 0;
+        // 0 or 1: how many slots are held in place (when not _many).
+        std::int32_t _count = 0;
+        // Whether the slots are in _set; _set keeps its room when it is emptied.
+        bool _many = false;
+        // Made at a second slot, and kept: the holder of one slot moves as two numbers.
+        std::unique_ptr<Sys::HashSet<std::int32_t>> _set;
+    };
 
     struct AutoSubscription {
         std::int32_t Id = 0;
@@ -168,7 +249,7 @@ public:
     {
         return WouldPostOf(id, type);
     }
-    const Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>>& Users() const noexcept { return _users; }
+    const Sys::Dictionary<std::int32_t, UserSlots>& Users() const noexcept { return _users; }
     const Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>>& Subscriptions() const noexcept
     {
         return _subscriptions;
@@ -240,8 +321,11 @@ private:
     // Lists the places of the slots the pool has made since the last call.
     void ListNewSlots();
     void ForgetClasses() noexcept;
-    // An empty set for a new subscriber: one a subscriber that left has emptied, when there is one.
-    Sys::HashSet<std::int32_t> TakeSpareUser();
+    // Another slot for a subscriber that holds some: the second moves them into a set, one a
+    // subscriber that left has emptied when the holder has made none yet.
+    void AddUserSlot(UserSlots& slots, std::int32_t index);
+    // Takes a slot out of its subscriber's slots.
+    static void RemoveUserSlot(UserSlots& slots, std::int32_t index);
     void Send(const std::shared_ptr<WorldEvent>& evt);
     // The event to each of `subscribers`, the set of its class.
     void SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>& subscribers);
@@ -317,17 +401,18 @@ private:
     std::vector<std::int32_t> _changes;
     std::vector<Queued> _events[2];
     Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
-    Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
+    Sys::Dictionary<std::int32_t, UserSlots> _users;
     Platform::Containers::Pool<Slot> _pool;
     // Each slot's place by its index: the pool's deque holds four slots to a block, and finding one
     // there costs a dozen instructions where this is a load. The deque never moves a slot.
     std::vector<Slot*> _slotPlaces;
-    // The emptied sets of subscribers that left, kept with their room: objects subscribe and leave
-    // by the dozen (a battle's cards), and a fresh set allocates its two tables at its first slot.
+    // The emptied sets of subscribers of several slots that left, kept with their room: objects
+    // subscribe and leave by the dozen (a battle's scripts), and a fresh set allocates its two
+    // tables at its first slot.
     // An emptied set lists the way a fresh one does: a set forgets its slots when it is emptied.
     static constexpr std::size_t SpareUsers = 64;
     static constexpr std::int32_t UsersInitial = 32;
-    std::vector<Sys::HashSet<std::int32_t>> _spareUsers;
+    std::vector<std::unique_ptr<Sys::HashSet<std::int32_t>>> _spareUsers;
     // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
     // class's, and adding it may move the others.
     std::array<KnownClass, KnownClasses> _known{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldPost.h"
+#include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 #include "TestWorldTypes.h"
@@ -425,7 +427,7 @@ TEST(WorldPost, NewcomersListOnlyTheirOwnSlotsWhetherTheirSetIsReusedOrFresh)
             made[i].push_back(post.Subscribe<HitEvent>(100 + i, Record(calls, std::to_string(100 + i))));
     }
     for (std::int32_t i = 0; i < Many; ++i) {
-        const Sys::HashSet<std::int32_t>* listed = post.Users().Find(100 + i);
+        const WorldPost::UserSlots* listed = post.Users().Find(100 + i);
         ASSERT_NE(listed, nullptr) << i;
         EXPECT_EQ(std::vector<std::int32_t>(listed->begin(), listed->end()), made[i]) << i;
     }
@@ -435,9 +437,83 @@ TEST(WorldPost, NewcomersListOnlyTheirOwnSlotsWhetherTheirSetIsReusedOrFresh)
     post.Post(Hit(2));
     EXPECT_EQ(calls, (Calls{"100:2", "100:2"}));
     EXPECT_EQ(post.Users().Count(), 1);
-    const Sys::HashSet<std::int32_t>* left = post.Users().Find(100);
+    const WorldPost::UserSlots* left = post.Users().Find(100);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(std::vector<std::int32_t>(left->begin(), left->end()), (std::vector<std::int32_t>{made[0][0], made[0][2]}));
+}
+
+// A subscriber's slots list as a set of them would, whatever the history: one slot held, a second
+// one made, removals that leave one or none, a leave of all with a newcomer before it applies. The
+// set below is driven through the same history as the post drives its own record: adds at once,
+// removals when they are applied, a leave of all at once. The order matters beyond the listing: a
+// leave of all releases the slots in that order, and later subscribers take them back in turn.
+TEST(WorldPost, ASubscribersSlotsListAsASetOfThemWouldWhateverTheHistory)
+{
+    // S: subscribe; 0-9: unsubscribe that slot made; A: unsubscribe all; P: post (applies changes).
+    const char* const histories[] = {
+        "S",        "SS",        "SSS",          "S0P",         "S0PS",        "SS0PS",     "SS1PS",
+        "SSS1PS",   "SSS0PSS",   "SS0P1PS",      "SS01PSS",     "SSAS",        "SSAPS",     "SSAPSS",
+        "SA0PS",    "S0APSS",    "SSS20PSSS",    "SSSA2PSS",    "SSP0S1PSSA",  "SSSS13PSS0P",
+    };
+    for (const char* history : histories) {
+        SCOPED_TRACE(history);
+        WorldPost post(4);
+        Calls calls;
+        // Another subscriber's slots lie between, so the indices this one gets back are not in a row.
+        post.Subscribe<HitEvent>(1, Record(calls, "other"));
+        std::vector<std::int32_t> made;
+        Sys::HashSet<std::int32_t> model;
+        bool present = false;
+        std::vector<std::int32_t> pending;
+        for (const char* op = history; *op != '\0'; ++op) {
+            switch (*op) {
+            case 'S': {
+                made.push_back(post.Subscribe<HitEvent>(7, Record(calls, "x")));
+                post.Subscribe<HealEvent>(1, [](const std::shared_ptr<HealEvent>&) {});
+                model.AddAbsent(made.back());
+                present = true;
+                break;
+            }
+            case 'A':
+                post.UnsubscribeAll(7);
+                if (present) {
+                    model.ForEach([&](const std::int32_t index) { pending.push_back(index); });
+                    model.Clear();
+                }
+                break;
+            case 'P': {
+                post.Post(Hit(0));
+                std::vector<std::int32_t> released;
+                for (const std::int32_t index : pending) {
+                    if (std::find(released.begin(), released.end(), index) != released.end())
+                        continue;
+                    released.push_back(index);
+                    if (present) {
+                        model.Remove(index);
+                        present = model.Count() != 0;
+                    }
+                }
+                pending.clear();
+                break;
+            }
+            default: {
+                const std::int32_t index = made.at(static_cast<std::size_t>(*op - '0'));
+                post.Unsubscribe(index);
+                pending.push_back(index);
+                break;
+            }
+            }
+            const WorldPost::UserSlots* listed = post.Users().Find(7);
+            ASSERT_EQ(listed != nullptr, present) << "after " << *op;
+            if (listed == nullptr)
+                continue;
+            EXPECT_EQ(std::vector<std::int32_t>(listed->begin(), listed->end()), model.ToVector()) << "after " << *op;
+            EXPECT_EQ(listed->Count(), model.Count()) << "after " << *op;
+            std::vector<std::int32_t> walked;
+            listed->ForEach([&](const std::int32_t index) { walked.push_back(index); });
+            EXPECT_EQ(walked, model.ToVector()) << "after " << *op;
+        }
+    }
 }
 
 TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
