@@ -360,6 +360,14 @@ public:
             if (slot.Unsupported)
                 ThrowArrayUnsupported(*slot.Container);
         }
+        // The header's bytes hold a count of zero: they are copied as they are, without the count
+        // stored over them.
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if (std::endian::native == std::endian::little && _bufferSize.Value - at >= sizeof(slot.Header)) {
+            std::memcpy(_buffer.data() + at, slot.Header.data(), sizeof(slot.Header));
+            _position.Value += slot.HeaderSize;
+            return;
+        }
         WriteSlotHeader(0, slot);
     }
 
