@@ -376,8 +376,8 @@ template <bool WithEnds = false>
             w.WriteEmptyInline<Sys::ContainerKind::List>(*step.Type, step.ContainerSet);
             return true;
         }
-        w.WriteCountedListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
-                                 Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
+        w.WriteSpanListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
+                              Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
         return true;
     }
     case StepKind::StoredCountDictionary: {
