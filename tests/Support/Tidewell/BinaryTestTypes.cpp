@@ -215,6 +215,27 @@ SYS_DEFINE_TYPE(BinaryTest::Counters, "BinaryTest.Counters")
     t.Field("_m", &Counters::_m).NonPublic().SerializeField();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::SpacedNumbers, "BinaryTest.SpacedNumbers")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_a0", &SpacedNumbers::_a0).NonPublic().SerializeField();
+    t.Field("_a1", &SpacedNumbers::_a1).NonPublic().SerializeField();
+    t.Field("_a2", &SpacedNumbers::_a2).NonPublic().SerializeField();
+    t.Field("_a3", &SpacedNumbers::_a3).NonPublic().SerializeField();
+    t.Field("_a4", &SpacedNumbers::_a4).NonPublic().SerializeField();
+    t.Field("_a5", &SpacedNumbers::_a5).NonPublic().SerializeField();
+    t.Field("_t1", &SpacedNumbers::_t1).NonPublic().SerializeField();
+    t.Field("_w0", &SpacedNumbers::_w0).NonPublic().SerializeField();
+    t.Field("_w1", &SpacedNumbers::_w1).NonPublic().SerializeField();
+    t.Field("_t2", &SpacedNumbers::_t2).NonPublic().SerializeField();
+    t.Field("_b0", &SpacedNumbers::_b0).NonPublic().SerializeField();
+    t.Field("_b1", &SpacedNumbers::_b1).NonPublic().SerializeField();
+    t.Field("_t3", &SpacedNumbers::_t3).NonPublic().SerializeField();
+    t.Field("_s0", &SpacedNumbers::_s0).NonPublic().SerializeField();
+    t.Field("_s1", &SpacedNumbers::_s1).NonPublic().SerializeField();
+    t.Field("_s2", &SpacedNumbers::_s2).NonPublic().SerializeField();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Links, "BinaryTest.Links")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();

@@ -274,6 +274,31 @@ public:
     std::int32_t _m = 0;
 };
 
+// Runs of neighbouring numbers between texts, for the walk that notes each field's end: a run
+// longer than that walk joins (six words), one of 9 to 16 bytes, one of two bytes, and one of 4 to
+// 8 bytes that closes the table.
+class SpacedNumbers : public Tidewell::WorldObject {
+    SYS_OBJECT(SpacedNumbers)
+public:
+    explicit SpacedNumbers(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _a0 = 0;
+    std::int32_t _a1 = 0;
+    std::int32_t _a2 = 0;
+    std::int32_t _a3 = 0;
+    std::int32_t _a4 = 0;
+    std::int32_t _a5 = 0;
+    std::string _t1;
+    std::int64_t _w0 = 0;
+    std::uint32_t _w1 = 0;
+    std::string _t2;
+    std::uint8_t _b0 = 0;
+    std::uint8_t _b1 = 0;
+    std::string _t3;
+    std::int16_t _s0 = 0;
+    std::uint16_t _s1 = 0;
+    std::int32_t _s2 = 0;
+};
+
 // Fields of fixed sizes (references, numbers) that lie apart in memory, between a text and a list.
 class Links : public Tidewell::WorldObject {
     SYS_OBJECT(Links)

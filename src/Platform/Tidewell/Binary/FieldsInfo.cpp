@@ -916,6 +916,32 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         }
         first = end;
     }
+    // The walk with field ends joins the same runs, each run of up to MaxEndsRun fields, which note
+    // their ends from the run's own offsets: a snapshot takes every field of every object changed.
+    made->EndsWalk.reserve(steps.size() + 1);
+    for (std::size_t first = 0; first < steps.size();) {
+        std::size_t end = first + 1;
+        std::uint32_t size = StoredSizeOf(steps[first].Kind);
+        WriteStep joined = steps[first];
+        joined.Kind = StepKind::StoredEnds;
+        while (size != 0 && end < steps.size() && end - first < WriteStep::MaxEndsRun &&
+               StoredSizeOf(steps[end].Kind) != 0 && steps[first].Offset + size == steps[end].Offset) {
+            joined.RunEnds[end - first - 1] = static_cast<std::uint8_t>(size);
+            size += StoredSizeOf(steps[end++].Kind);
+        }
+        if (end - first < JoinedFields) {
+            made->EndsWalk.push_back(steps[first]);
+        } else {
+            joined.Kind = size >= 4 && size <= 8   ? StepKind::StoredEndsWords4
+                          : size > 8 && size <= 16 ? StepKind::StoredEndsWords8
+                                                   : StepKind::StoredEnds;
+            joined.Size = size;
+            joined.RunSteps = static_cast<std::uint32_t>(end - first);
+            joined.EndsWide = first + (WriteStep::MaxEndsRun - 1) <= steps.size();
+            made->EndsWalk.push_back(joined);
+        }
+        first = end;
+    }
     // A plan of fixed steps only (its every step one PutFixedStep stores) is fixed.
     std::uint32_t fixedSize = 0;
     bool fixed = !made->Joined.empty();
@@ -980,6 +1006,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
     WriteStep end;
     end.Kind = StepKind::End;
     made->Steps.push_back(end);
+    made->EndsWalk.push_back(end);
     made->Joined.push_back(end);
     made->Walk.push_back(end);
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {

@@ -333,6 +333,16 @@ public:
         WriteListOfSlot(ContainerSlotOf(listType, Sys::ContainerKind::List, set, true), list, count,
                         useFullPrecision);
     }
+    // The same for a list whose type keeps its elements between its first two words
+    // (Sys::CountLayout's span): a list of ids is read from there, without the call that finds the
+    // elements.
+    [[gnu::always_inline]] void WriteSpanListInline(const void* list, const Sys::TypeInfo& listType,
+                                                    const bool& useFullPrecision, std::size_t set,
+                                                    std::int32_t count)
+    {
+        WriteSequenceOfSlot<Sys::ContainerKind::List>(ContainerSlotOf(listType, Sys::ContainerKind::List, set, true),
+                                                      list, count, useFullPrecision, true);
+    }
     [[gnu::always_inline]] void WriteCountedDictionaryInline(const void* dictionary,
                                                              const Sys::TypeInfo& dictionaryType,
                                                              const bool& useFullPrecision, std::size_t set,
@@ -359,6 +369,14 @@ public:
         if constexpr (Kind == Sys::ContainerKind::Array) {
             if (slot.Unsupported)
                 ThrowArrayUnsupported(*slot.Container);
+        }
+        // The header's bytes hold a count of zero: they are copied as they are, without the count
+        // stored over them.
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if (std::endian::native == std::endian::little && _bufferSize.Value - at >= sizeof(slot.Header)) {
+            std::memcpy(_buffer.data() + at, slot.Header.data(), sizeof(slot.Header));
+            _position.Value += slot.HeaderSize;
+            return;
         }
         WriteSlotHeader(0, slot);
     }
@@ -464,12 +482,14 @@ private:
     // WriteObjectIds of a slot's container: once the slot knows the distance, the ids are read in
     // place, without a call per element. In line in the container writes: most such lists hold an
     // id or two, which cost less than the call's own entry and exit.
+    // `spanned`: the container's type keeps its elements from its first word on (Sys::CountLayout's
+    // span), read there rather than through the call that finds them.
     [[gnu::always_inline]] void WriteSlotObjectIds(const ContainerSlot& slot, const void* container,
-                                                   std::int32_t count)
+                                                   std::int32_t count, bool spanned = false)
     {
         const Sys::ContainerInfo& c = *slot.Container;
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (std::endian::native != std::endian::little || !slot.IdDistanceKnown || !c.IsContiguous() ||
+        if (std::endian::native != std::endian::little || !slot.IdDistanceKnown || (!spanned && !c.IsContiguous()) ||
             (_bufferSize.Value - at) / 4 < static_cast<std::size_t>(count)) {
             WriteObjectIds(c, container, count, &slot);
             return;
@@ -481,7 +501,8 @@ private:
         std::uint8_t* to = _buffer.data() + at;
         std::uint8_t* const end = to + 4 * static_cast<std::size_t>(count);
         _position.Value += 4 * count;
-        const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+        const auto* e = spanned ? *static_cast<const std::uint8_t* const*>(container)
+                                : static_cast<const std::uint8_t*>(c.Elements(container));
         const std::size_t stride = c.ElementStride();
         for (; to != end; e += stride, to += sizeof(std::uint32_t)) {
             const auto* held = *reinterpret_cast<const std::uint8_t* const*>(e);
@@ -704,9 +725,11 @@ private:
     // The count, the descriptors and the elements of a list, dictionary or array whose count its
     // caller has read, with the slot of its type. A list and an array differ only in the loop of
     // their plain elements.
+    // `spanned`: as WriteSlotObjectIds takes it.
     template <Sys::ContainerKind Kind>
     [[gnu::always_inline]] void WriteSequenceOfSlot(const ContainerSlot& slot, const void* sequence,
-                                                    std::int32_t count, const bool& useFullPrecision)
+                                                    std::int32_t count, const bool& useFullPrecision,
+                                                    bool spanned = false)
     {
         WriteSlotHeader(count, slot);
         // Lists of references to world objects are the most common: their ids go in without the
@@ -714,7 +737,7 @@ private:
         // are of no scalar kind).
         if (count != 0) {
             if (WritesObjectIds(slot))
-                WriteSlotObjectIds(slot, sequence, count);
+                WriteSlotObjectIds(slot, sequence, count, spanned);
             else if (WritesRecords(slot))
                 WriteRecordElements(slot, sequence, count, useFullPrecision);
             else if constexpr (Kind == Sys::ContainerKind::List)

@@ -433,6 +433,7 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _latestBytes = nullptr;
     _latestSize = 0;
     _hasOffsets = {false, false};
+    _repeats = {false, false};
     _flags = 0;
     _selector = 0;
     _stepLast = 4294967295u;
@@ -534,6 +535,7 @@ inline void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, boo
 {
     _sizes[slot] = size;
     _hasOffsets[slot] = hasOffsets;
+    _repeats[slot] = same;
     _selector ^= 1;
     _latestBytes = _contents[slot];
     _latestSize = static_cast<std::uint32_t>(size);
@@ -549,6 +551,7 @@ void WorldObjectSnapshot::Revert() noexcept
     const auto slot = static_cast<std::size_t>(_selector);
     _sizes[slot] = -1;
     _hasOffsets[slot] = false;
+    _repeats[slot] = false;
     KeepLatest();
     _stepLast = _stepBefore;
     MarkChanged();
@@ -587,6 +590,15 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     const std::uint8_t* latestBytes = _contents[latestSlot];
     const std::uint8_t* previousBytes = _contents[previousSlot];
     const std::int32_t* latestEnds = EndsOf(latestSlot);
+    // The latest content repeats the previous one byte for byte and field for field: every field
+    // is the same, and the diff is its count alone, as the walks below would find it.
+    if (compare && _repeats[latestSlot] &&
+        Detail::SameContent(reinterpret_cast<const std::uint8_t*>(latestEnds),
+                            reinterpret_cast<const std::uint8_t*>(EndsOf(previousSlot)),
+                            fieldCount * sizeof(std::int32_t))) {
+        writer.Write(static_cast<std::uint8_t>(0));
+        return 0;
+    }
     // Without a previous content to compare with, its slot's ends may never have been written:
     // the walk below reads the latest ones in their place and does not use them.
     const std::int32_t* previousEnds = compare ? EndsOf(previousSlot) : latestEnds;

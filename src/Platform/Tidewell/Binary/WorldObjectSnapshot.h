@@ -312,6 +312,10 @@ private:
     std::uint32_t _endsCapacity = 0;
     // Per slot: the content came from Serialize, so its field ends describe it.
     std::array<bool, 2> _hasOffsets{false, false};
+    // Per slot: its content was stored as the very bytes of the latest one before it (Commit's
+    // `same`), which the other slot holds as long as it has a content; a diff between the two then
+    // has no field where their ends agree. An object marked changed without a change is common.
+    std::array<bool, 2> _repeats{false, false};
     std::int32_t _selector = 0;
     std::uint32_t _stepLast = 4294967295u;
     // `_stepLast` before the latest content, for Revert.

@@ -866,6 +866,83 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
     }
 }
 
+// The walk that notes where each field ends copies a run of neighbouring numbers at once: each
+// field's end is still where the entries' own writes end it, from any starting position, and the
+// walk fails where they fail. Runs of every size class, one longer than the walk joins, and one
+// that closes the table (whose ends are never stored past the last field's).
+TEST(BinaryFieldTables, FieldEndsOfRunsOfNumbersAreTheEntriesEndsAtEveryRoom)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<SpacedNumbers>());
+    f.registry->RegisterComplexType(TypeOf<Counters>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    auto spaced = f.Object<SpacedNumbers>(40);
+    spaced->_a0 = 1;
+    spaced->_a1 = -2;
+    spaced->_a2 = 0x01020304;
+    spaced->_a3 = 4;
+    spaced->_a4 = -5;
+    spaced->_a5 = 6;
+    spaced->_t1 = "t";
+    spaced->_w0 = -0x123456789ll;
+    spaced->_w1 = 0x80000001u;
+    spaced->_b0 = 0xA5;
+    spaced->_b1 = 0x5A;
+    spaced->_t3 = "three";
+    spaced->_s0 = -300;
+    spaced->_s1 = 0xFEDC;
+    spaced->_s2 = 7;
+    auto counters = f.Object<Counters>(17);
+    counters->_a = -2;
+    counters->_c = -0x123456789ll;
+    counters->_f = -300;
+    counters->_j = 0xFFFFFFFF00000001ull;
+    counters->_k = true;
+    counters->_m = 9;
+    const Tidewell::WorldObject* const objects[] = {spaced.get(), counters.get()};
+    const Bytes prefix = {0x11, 0x22, 0x33};
+    for (const Tidewell::WorldObject* object : objects) {
+        const auto& table = f.Table(object->GetType());
+        const void* instance = object->GetType().FromObject(const_cast<Tidewell::WorldObject*>(object));
+        for (const std::size_t start : {std::size_t{0}, prefix.size()}) {
+            Serializer byEntry = f.Writer();
+            byEntry.WriteBytesRaw(std::span<const std::uint8_t>(prefix).first(start));
+            std::vector<std::int32_t> entryEnds;
+            for (const Tidewell::Binary::FieldMetaInfo& entry : table.Fields()) {
+                byEntry.Field = entry.Field;
+                entry.WriteTo(entry, table.OwnerOf(instance, entry), byEntry);
+                entryEnds.push_back(byEntry.Position());
+            }
+            const Bytes expected = Written(byEntry);
+            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+                const std::string where = object->GetType().Name() + " start " + std::to_string(start) +
+                                          " room " + std::to_string(room);
+                Serializer w = f.Writer(true, room);
+                bool failed = false;
+                // With guards past the last field's end, which no write may reach.
+                std::vector<std::int32_t> ends(entryEnds.size() + 4, -1);
+                try {
+                    w.WriteBytesRaw(std::span<const std::uint8_t>(prefix).first(start));
+                    table.WriteFields(instance, w, ends.data());
+                } catch (const Sys::IndexOutOfRangeException&) {
+                    failed = true;
+                }
+                EXPECT_EQ(failed, room < expected.size()) << where;
+                const Bytes written = Written(w);
+                EXPECT_TRUE(written.size() <= expected.size() &&
+                            std::equal(written.begin(), written.end(), expected.begin()))
+                    << where;
+                EXPECT_EQ(std::count(ends.begin() + static_cast<std::ptrdiff_t>(entryEnds.size()), ends.end(), -1), 4)
+                    << where;
+                if (!failed) {
+                    ends.resize(entryEnds.size());
+                    EXPECT_EQ(ends, entryEnds) << where;
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // An item's entry held by strong reference, every field of a fixed size (an asset, a number, a

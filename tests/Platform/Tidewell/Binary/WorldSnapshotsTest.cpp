@@ -132,6 +132,32 @@ TEST_F(SnapshotTest, DiffCarriesOnlyChangedFieldsOfTheAskedChannel)
     EXPECT_EQ(Written(All).second, 3);
 }
 
+// An object taken again unchanged, after the checksum of its former content (as at every step):
+// an empty diff for every channel, as long as the content it repeats is kept; once that one is
+// taken back with a later content, the repeat is written as a first snapshot is.
+TEST_F(SnapshotTest, RepeatedContentIsAnEmptyDiffOnlyWhileTheContentItRepeatsIsKept)
+{
+    snapshot.Serialize(1, *piece, writer);
+    snapshot.UpdateCrc();
+    snapshot.Serialize(2, *piece, writer);
+    EXPECT_FALSE(snapshot.IsDirty());
+    for (const std::uint32_t channel : {All, 0u, 2u}) {
+        std::uint32_t mask = 1;
+        EXPECT_EQ(Written(channel, mask), (std::pair<Bytes, std::int32_t>{{0}, 0})) << "channel " << channel;
+        EXPECT_EQ(mask, 0u);
+    }
+
+    piece->hp = 8;
+    snapshot.Serialize(3, *piece, writer);
+    snapshot.Revert();
+    piece->hp = 7;
+    EXPECT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{FullForm(*piece), -1}));
+    Bytes exact{1, Exact};
+    const Bytes exactBytes = FieldBytes(Exact);
+    exact.insert(exact.end(), exactBytes.begin(), exactBytes.end());
+    EXPECT_EQ(Written(2), (std::pair<Bytes, std::int32_t>{exact, 1}));
+}
+
 TEST_F(SnapshotTest, ReceivedContentIsStoredAsBytesAndWrittenWhole)
 {
     const Bytes received = FullForm(*piece);
@@ -323,13 +349,20 @@ TEST_F(SnapshotTest, DiffHoldsExactlyTheFieldsWhoseBytesOrLengthDiffer)
         }
         return diff;
     };
+    // With the checksum taken between the two contents, as the store's walk takes it at each
+    // step, and without: a content stored as the very bytes of the one before is known as such
+    // only in the first case, and its diff must still hold every field whose ends moved.
     const auto check = [&](const Bytes& before, const std::vector<std::int32_t>& beforeEnds, const Bytes& after,
                            const std::vector<std::int32_t>& afterEnds) {
-        snapshot.Set(2, info, 0);
-        snapshot.Update(1, before, 0, static_cast<std::int32_t>(before.size()), beforeEnds);
-        snapshot.Update(2, after, 0, static_cast<std::int32_t>(after.size()), afterEnds);
         const Bytes expected = expectedDiff(before, beforeEnds, after, afterEnds);
-        EXPECT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{expected, expected[0]}));
+        for (const bool counted : {false, true}) {
+            snapshot.Set(2, info, 0);
+            snapshot.Update(1, before, 0, static_cast<std::int32_t>(before.size()), beforeEnds);
+            if (counted)
+                snapshot.UpdateCrc();
+            snapshot.Update(2, after, 0, static_cast<std::int32_t>(after.size()), afterEnds);
+            EXPECT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{expected, expected[0]})) << "counted " << counted;
+        }
     };
     for (const auto& lengths : layouts) {
         const std::vector<std::int32_t> ends = endsOf(lengths);

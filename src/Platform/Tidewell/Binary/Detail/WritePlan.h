@@ -74,6 +74,13 @@ enum class StepKind : std::uint8_t {
     StoredPointerResource,
     // The same for a SharedHeldRecord: its instance is read in place, without the storage's call.
     StoredHeldRecord,
+    // Neighbouring fields whose storage is their written form, in the walk that notes where each
+    // field ends (WritePlan::EndsWalk): copied at once, with one check of the room, and the ends of
+    // all but the last of its RunSteps fields from the run's RunEnds. Of 4 to 8 and of 9 to 16
+    // bytes, as two words.
+    StoredEnds,
+    StoredEndsWords4,
+    StoredEndsWords8,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -100,6 +107,13 @@ struct WriteStep {
     // A FixedRun's steps, and whether any of them is a reference to a world object.
     std::uint32_t RunSteps = 0;
     bool RunNamesObjects = false;
+    // A StoredEnds step's field ends but the last, from the run's first byte; and whether four
+    // ends from the run's first field on lie within the object's fields, so that all four are
+    // stored at once, those past the run's own to be stored over by the fields after it. In the
+    // room the members around them leave, so that a step stays as long.
+    static constexpr std::size_t MaxEndsRun = 5;
+    std::uint8_t RunEnds[MaxEndsRun - 1] = {};
+    bool EndsWide = false;
     // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
     // A StoredPointer step's distance from the stored pointer to its target's root object.
@@ -109,6 +123,9 @@ struct WriteStep {
 struct WritePlan {
     // One step per field, for walks that note where each field ends, and an End step after them.
     std::vector<WriteStep> Steps;
+    // The same with each run of neighbouring stored fields (up to WriteStep::MaxEndsRun of them)
+    // joined into one StoredEnds step: the walk WriteWithEnds takes.
+    std::vector<WriteStep> EndsWalk;
     // The same with neighbouring stored fields joined into one step, for walks that do not, and
     // an End step after them (JoinedSteps() leaves it out).
     std::vector<WriteStep> Joined;
@@ -259,15 +276,57 @@ const T& StorageAt(std::uintptr_t at) noexcept
     w.EndAt(out);
 }
 
+// A StoredEnds step's run, and the ends of its fields but the last at `fieldEnds`, moved past them.
+// Where the run does not fit, the copy fails as the fields' own writes would.
+[[gnu::always_inline]] inline void WriteStoredEnds(const WriteStep& step, std::uintptr_t at, Serializer& w,
+                                                   std::int32_t*& fieldEnds)
+{
+    const std::int32_t start = w.Position();
+    const auto* from = reinterpret_cast<const std::uint8_t*>(at);
+    if (step.Kind == StepKind::StoredEndsWords4)
+        w.WriteStorageWords<std::uint32_t>(from, step.Size);
+    else if (step.Kind == StepKind::StoredEndsWords8)
+        w.WriteStorageWords<std::uint64_t>(from, step.Size);
+    else
+        w.WriteStorageBytes(from, step.Size);
+#if defined(__SSE2__)
+    if (step.EndsWide) {
+        std::int32_t packed;
+        std::memcpy(&packed, step.RunEnds, sizeof(packed));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i ends = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fieldEnds), _mm_add_epi32(ends, _mm_set1_epi32(start)));
+        fieldEnds += step.RunSteps - 1;
+        return;
+    }
+#endif
+    for (std::uint32_t i = 0; i + 1 < step.RunSteps; ++i)
+        *fieldEnds++ = start + step.RunEnds[i];
+}
+
 // In line in each walk over the steps: a call per field costs about as much as most fields' writes.
 // False, nothing written, for the end of a walk. A run's head leaves `walked` at the run's last
-// step where it wrote the run itself.
-[[gnu::always_inline]] inline bool WriteStepTo(const WriteStep*& walked, std::uintptr_t instance, Serializer& w)
+// step where it wrote the run itself. `fieldEnds`: for the walk that notes field ends
+// (EndsWalk), where a StoredEnds step stores the ends of its fields but the last, and moves on.
+template <bool WithEnds = false>
+[[gnu::always_inline]] inline bool WriteStepTo(const WriteStep*& walked, std::uintptr_t instance, Serializer& w,
+                                               std::int32_t** fieldEnds = nullptr)
 {
     const WriteStep& step = *walked;
     const std::uintptr_t at = instance + step.Offset;
     switch (step.Kind) {
     case StepKind::End: return false;
+    case StepKind::StoredEnds:
+    case StepKind::StoredEndsWords4:
+    case StepKind::StoredEndsWords8:
+        if constexpr (WithEnds) {
+            WriteStoredEnds(step, at, w, *fieldEnds);
+            return true;
+        }
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+        return false;
     case StepKind::FixedRun: WriteFixedRun(walked, instance, w); return true;
     case StepKind::Generic:
         // The binary writer names no values: only an entry's own writer is told its field.
@@ -317,8 +376,8 @@ const T& StorageAt(std::uintptr_t at) noexcept
             w.WriteEmptyInline<Sys::ContainerKind::List>(*step.Type, step.ContainerSet);
             return true;
         }
-        w.WriteCountedListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
-                                 Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
+        w.WriteSpanListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
+                              Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
         return true;
     }
     case StepKind::StoredCountDictionary: {
@@ -459,7 +518,7 @@ struct AssetThenCopyForm {
 [[gnu::always_inline]] inline void WriteWithEnds(const WritePlan& plan, std::uintptr_t instance, Serializer& w,
                                                  std::int32_t* fieldEnds)
 {
-    for (const WriteStep* step = plan.Steps.data(); WriteStepTo(step, instance, w); ++step)
+    for (const WriteStep* step = plan.EndsWalk.data(); WriteStepTo<true>(step, instance, w, &fieldEnds); ++step)
         *fieldEnds++ = w.Position();
 }
 
