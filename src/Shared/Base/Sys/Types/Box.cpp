@@ -230,31 +230,6 @@ Box Box::SharedOf(const TypeInfo& exactType, std::shared_ptr<void> instance)
     return box;
 }
 
-const void* Box::Data() const noexcept
-{
-    switch (_mode) {
-    case Mode::Inline:
-        return _storage;
-    case Mode::Heap: {
-        void* p;
-        std::memcpy(&p, _storage, sizeof p);
-        return p;
-    }
-    case Mode::Shared:
-        return Owner().get();
-    case Mode::Null:
-        break;
-    }
-    return nullptr;
-}
-
-void* Box::Data() noexcept { return const_cast<void*>(static_cast<const Box*>(this)->Data()); }
-
-const std::shared_ptr<void>& Box::Owner() const noexcept
-{
-    return *std::launder(reinterpret_cast<const std::shared_ptr<void>*>(_storage));
-}
-
 void* Box::CastInstance(const TypeInfo& target) const noexcept
 {
     if (_mode != Mode::Shared)

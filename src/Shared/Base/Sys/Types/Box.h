@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -72,8 +74,24 @@ public:
     // The exact runtime type of the value, null for the null box.
     const TypeInfo* Type() const noexcept { return _type; }
     // The value of a value box, or the instance (of exactly Type()) of a reference box.
-    const void* Data() const noexcept;
-    void* Data() noexcept;
+    const void* Data() const noexcept
+    {
+        switch (_mode) {
+        case Mode::Inline:
+            return _storage;
+        case Mode::Heap: {
+            void* p;
+            std::memcpy(&p, _storage, sizeof p);
+            return p;
+        }
+        case Mode::Shared:
+            return Owner().get();
+        case Mode::Null:
+            break;
+        }
+        return nullptr;
+    }
+    void* Data() noexcept { return const_cast<void*>(static_cast<const Box*>(this)->Data()); }
     bool IsReference() const noexcept { return _mode == Mode::Shared; }
 
     // For a value type: the box holds exactly a T. For a class: the box refers to an instance that
@@ -111,7 +129,10 @@ private:
     static Box FromShared(const std::shared_ptr<C>& pointer);
     // The instance cast to `target`, null when it is not one (or the box holds no instance).
     void* CastInstance(const TypeInfo& target) const noexcept;
-    const std::shared_ptr<void>& Owner() const noexcept;
+    const std::shared_ptr<void>& Owner() const noexcept
+    {
+        return *std::launder(reinterpret_cast<const std::shared_ptr<void>*>(_storage));
+    }
     [[noreturn]] void ThrowCast(const TypeInfo& target) const;
     void Reset() noexcept;
     void CopyFrom(const Box& other);
