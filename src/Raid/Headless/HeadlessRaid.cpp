@@ -1081,12 +1081,18 @@ private:
             return *elite;
         };
         for (const auto& potion : _player->Potions()) {
-            const auto data = potion ? potion->Data() : nullptr;
-            if (!data || _tried.Contains(Tried::EKind::Potion, potion->Id()))
+            // The data read in place through the potion's entry (what Data() answers from): most
+            // potions are passed over, and the one chosen takes its own owner of it below.
+            const auto* entry = potion ? potion->Entry().get() : nullptr;
+            const Resources::Potion* peek = entry ? entry->Item.get() : nullptr;
+            if (!peek)
                 continue;
-            const bool own = data->Target == Resources::ETarget::Self;
-            if (!isHurt() && (own || !isElite()))
+            const bool own = peek->Target == Resources::ETarget::Self;
+            // The rule before the list of the tried: neither read changes anything, and the rule
+            // passes over most potions of most steps (the hero is seldom hurt).
+            if ((!isHurt() && (own || !isElite())) || _tried.Contains(Tried::EKind::Potion, potion->Id()))
                 continue;
+            const auto data = entry->Item;
             _tried.Insert(Tried::EKind::Potion, potion->Id());
             auto cmd = Make<UsePotionCommand>();
             cmd->Potion = potion;
