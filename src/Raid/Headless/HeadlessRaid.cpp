@@ -1081,12 +1081,18 @@ private:
             return *elite;
         };
         for (const auto& potion : _player->Potions()) {
-            const auto data = potion ? potion->Data() : nullptr;
-            if (!data || _tried.Contains(Tried::EKind::Potion, potion->Id()))
+            // The data read in place through the potion's entry (what Data() answers from): most
+            // potions are passed over, and the one chosen takes its own owner of it below.
+            const auto* entry = potion ? potion->Entry().get() : nullptr;
+            const Resources::Potion* peek = entry ? entry->Item.get() : nullptr;
+            if (!peek)
                 continue;
-            const bool own = data->Target == Resources::ETarget::Self;
-            if (!isHurt() && (own || !isElite()))
+            const bool own = peek->Target == Resources::ETarget::Self;
+            // The rule before the list of the tried: neither read changes anything, and the rule
+            // passes over most potions of most steps (the hero is seldom hurt).
+            if ((!isHurt() && (own || !isElite())) || _tried.Contains(Tried::EKind::Potion, potion->Id()))
                 continue;
+            const auto data = entry->Item;
             _tried.Insert(Tried::EKind::Potion, potion->Id());
             auto cmd = Make<UsePotionCommand>();
             cmd->Potion = potion;
@@ -1125,14 +1131,21 @@ private:
         const std::int32_t wanted = std::max({dialog.AmountMax(), dialog.AmountMin(), 0});
         const std::size_t count = std::min(candidates.size(), static_cast<std::size_t>(wanted));
         Sys::Array<std::uint32_t> ids(count);
-        std::vector<std::string> names;
+        // The chosen cards as they were chosen, for the text: the step may change the dialog's
+        // candidates, and the text is named only when something reads it.
+        std::vector<HeldItem> chosen;
+        chosen.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             ids[i] = candidates[i].Id;
-            names.push_back(Name(candidates[i].Card, candidates[i].Upgrade));
+            chosen.push_back(HeldItem{candidates[i].Card, candidates[i].Upgrade});
         }
-        const std::string chosen = names.empty() ? std::string("nothing") : Join(names);
-        Do(Sys::MakeShared<ApplyCardDialogCommand>(std::move(ids)),
-           "answers " + Name(dialog.Item(), dialog.Upgrade()) + " with " + chosen);
+        const HeldItem asked{dialog.Item(), dialog.Upgrade()};
+        const auto what = [this, &chosen, &asked] {
+            const auto names = Names(chosen, 0);
+            return "answers " + Name(asked.Data, asked.Upgrade) + " with " +
+                   (names.empty() ? std::string("nothing") : Join(names));
+        };
+        Do(Sys::MakeShared<ApplyCardDialogCommand>(std::move(ids)), what);
         return true;
     }
 
@@ -1199,7 +1212,9 @@ private:
             auto cmd = Make<EventChoiceCommand>();
             cmd->Event = event;
             cmd->Codename = choice;
-            Do(cmd, "chooses " + choice + " in " + Name(event->Data()));
+            // The event's data as it was chosen from, named only when something reads the text.
+            const auto data = event->Data();
+            Do(cmd, [this, &choice, &data] { return "chooses " + choice + " in " + Name(data); });
             return true;
         }
         return false;
