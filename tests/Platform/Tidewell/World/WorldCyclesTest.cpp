@@ -107,7 +107,38 @@ struct Page {
     std::vector<std::shared_ptr<Note>> notes;
 };
 
-// Notes in each declared form: a reference, and records in a list.
+// A reference declared as an interface that only a base of a class that leads implements, by way
+// of another interface: a hook, a kind of rail, refers to a world object; a rail refers to none.
+class IHanging {
+public:
+    SYS_TYPE(IHanging)
+    virtual ~IHanging() = default;
+    virtual bool Hangs() const = 0;
+};
+
+class IDangling : public IHanging {
+public:
+    SYS_TYPE(IDangling)
+};
+
+class Rail : public Sys::Object, public IDangling {
+    SYS_OBJECT(Rail)
+public:
+    Rail() = default;
+    explicit Rail(Sys::Blank b) : Object(b) {}
+    bool Hangs() const override { return true; }
+    std::int32_t length = 0;
+};
+
+class Hook : public Rail {
+    SYS_OBJECT(Hook)
+public:
+    Hook() = default;
+    explicit Hook(Sys::Blank b) : Rail(b) {}
+    std::shared_ptr<Tidewell::WorldObject> on;
+};
+
+// Notes in each declared form: a reference, and records in a list; and what hangs on it.
 class Board : public Sys::Object {
     SYS_OBJECT(Board)
 public:
@@ -115,6 +146,7 @@ public:
     explicit Board(Sys::Blank b) : Object(b) {}
     std::shared_ptr<Note> note;
     std::vector<Page> pages;
+    std::shared_ptr<IHanging> hanging;
 };
 
 // An interface world objects carry; a reference declared as it holds a world object.
@@ -191,11 +223,34 @@ SYS_DEFINE_TYPE(CycleTest::Page, "CycleTest.Page")
     t.Field("notes", &Page::notes);
 }
 
+SYS_DEFINE_TYPE(CycleTest::IHanging, "CycleTest.IHanging")
+{
+    t.Module("CycleTest");
+}
+
+SYS_DEFINE_TYPE(CycleTest::IDangling, "CycleTest.IDangling")
+{
+    t.Module("CycleTest").Implements<IHanging>();
+}
+
+SYS_DEFINE_TYPE(CycleTest::Rail, "CycleTest.Rail")
+{
+    t.Module("CycleTest").Implements<IDangling>();
+    t.Field("length", &Rail::length);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Hook, "CycleTest.Hook")
+{
+    t.Module("CycleTest").Base<Rail>();
+    t.Field("on", &Hook::on);
+}
+
 SYS_DEFINE_TYPE(CycleTest::Board, "CycleTest.Board")
 {
     t.Module("CycleTest");
     t.Field("note", &Board::note);
     t.Field("pages", &Board::pages);
+    t.Field("hanging", &Board::hanging);
 }
 
 SYS_DEFINE_TYPE(CycleTest::IShelved, "CycleTest.IShelved")
@@ -594,6 +649,14 @@ TEST(WorldCycles, DestroyedCircleThroughObjectsOfNoWorldIsFreed)
              other->beside = shelf;
              shelf->beside = other;
              return Watched{other};
+         }},
+        {"a hook on a board, held as an interface its base implements through another",
+         [&](const std::shared_ptr<Shelf>& shelf) {
+             auto hook = Sys::MakeShared<CycleTest::Hook>();
+             hook->on = shelf;
+             shelf->board = Sys::MakeShared<Board>();
+             shelf->board->hanging = hook;
+             return Watched{shelf->board, hook};
          }},
     };
     for (const Case& c : cases) {
