@@ -533,6 +533,55 @@ TEST(WorldCycles, WhatAChangeSetHoldsIsLookedAtOnceTheSetLetsGo)
     EXPECT_TRUE(AllExpired(held)) << "looked at again once nothing but the circle holds it";
 }
 
+// Of many objects destroyed in one step, each in a circle of its own or of two, a circle that a
+// record of the step's change set holds (a changed object, or one made in the step) waits whole,
+// together with what it holds, while the others go at once; however many are let go of together,
+// short lists and long ones alike.
+TEST(WorldCycles, OfManyDestroyedTogetherWhatTheChangeSetHoldsWaits)
+{
+    for (const std::size_t count : {1u, 2u, 7u, 64u, 65u, 130u}) {
+        SCOPED_TRACE(count);
+        World<Root> world(0, EWorldFlags::FullMask);
+        world.Sync();
+        auto& cards = world.Root()->cards;
+        cards.clear();
+        // By position in fours: a changed one alone; one alone; one paired with the next, which is
+        // made in the step (alone when it is the last).
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 4 != 3)
+                cards.push_back(MakeObject<Card>(world.Stub()));
+        }
+        world.Sync();
+        std::vector<std::shared_ptr<Card>> all;
+        std::size_t old = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            all.push_back(i % 4 == 3 ? MakeObject<Card>(world.Stub()) : cards[old++]);
+        Watched waiting;
+        Watched gone;
+        for (std::size_t i = 0; i < count; ++i) {
+            Card& card = *all[i];
+            const bool paired = i % 4 == 2 && i + 1 < count;
+            card.child = paired ? all[i + 1] : i % 4 == 3 ? all[i - 1] : all[i];
+            if (i % 4 == 0)
+                card.MakeDirty();
+            (i % 4 == 1 || (i % 4 == 2 && !paired) ? gone : waiting).push_back(all[i]);
+        }
+        for (const auto& card : all)
+            card->Destroy();
+        cards.clear();
+        all.clear();
+
+        WorldChanges changes;
+        world.Sync(&changes);
+        EXPECT_TRUE(AllExpired(gone)) << "what nothing else holds is freed at once";
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+            EXPECT_FALSE(waiting[i].expired()) << "held by a record, or through one, #" << i;
+        changes.Clear();
+        world.Sync(&changes);
+        EXPECT_TRUE(AllExpired(waiting)) << "looked at again once the set let go";
+    }
+}
+
 // A process whose searches have walked this many objects in full starts passing over what cannot
 // lead back to a world object (well past the point where that pays).
 void WalkManyObjects()
