@@ -128,7 +128,9 @@ void WorldObjects::Sync(WorldChanges* changes)
     // and the others are moved to the front of the pending list in their order (`holding` of
     // them), so that only these are let go of afterwards, where a pass over every record would
     // mostly find nothing to let go of. The walk has visited every place it moves a record from or
-    // to, and every one of them joins the free list after, where their order is never seen.
+    // to, and every one of them joins the free list after, where their order is never seen; nor is
+    // the kind of a record handed over, which is not reset: a free record's kind is set when it is
+    // taken, and only pending ones are read.
     std::size_t holding = 0;
     const auto hold = [&](std::size_t at) {
         if (holding != at)
@@ -145,10 +147,8 @@ void WorldObjects::Sync(WorldChanges* changes)
             const Change::EType type = record.Type;
             if (type == Change::EType::Updated) {
                 if (obj->IsDirty()) {
-                    if constexpr (Report) {
+                    if constexpr (Report)
                         changes->AddUpdated(std::move(record.Object));
-                        record.Type = Change::EType::None;
-                    }
                     obj->ClearFlag(ESystemFlags::Updated);
                     if constexpr (Report)
                         continue;
@@ -158,10 +158,8 @@ void WorldObjects::Sync(WorldChanges* changes)
                 continue;
             }
             if (type == Change::EType::Event) {
-                if constexpr (Report) {
+                if constexpr (Report)
                     changes->AddEvent(std::move(record.Event));
-                    record.Type = Change::EType::None;
-                }
                 continue;
             }
             switch (type) {
@@ -170,7 +168,6 @@ void WorldObjects::Sync(WorldChanges* changes)
                     obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
                     if constexpr (Report) {
                         changes->AddAdded(std::move(record.Object));
-                        record.Type = Change::EType::None;
                         break;
                     }
                 }
