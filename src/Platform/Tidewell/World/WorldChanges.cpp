@@ -34,8 +34,8 @@ std::string Change::ToString() const
 
 namespace {
 
-// A record comes from Take with no owners (Clear lets go of those of every record in use, and a
-// new block's records have none), so filling it only puts the value in.
+// A record comes from Take with no owners and id 0 (Clear leaves every record in use so, and a new
+// block's records are so), so filling it only puts the value in.
 void Fill(Change& record, Change::EType type, std::uint32_t value)
 {
     record.Type = type;
@@ -44,13 +44,11 @@ void Fill(Change& record, Change::EType type, std::uint32_t value)
 void Fill(Change& record, Change::EType type, std::shared_ptr<WorldObject> value)
 {
     record.Type = type;
-    record.Id = 0;
     record.Object.swap(value);
 }
 void Fill(Change& record, Change::EType type, std::shared_ptr<WorldEvent> value)
 {
     record.Type = type;
-    record.Id = 0;
     record.Event.swap(value);
 }
 
@@ -192,9 +190,10 @@ void WorldChanges::Clear()
         for (std::size_t i = 0; i < count; ++i)
             chunk[i].Clear();
     }
+    // One more than the version before: the records taken since the last Clear, and this one.
+    _versionAtClear += static_cast<std::uint32_t>(_used) + 1;
     _used = 0;
     Rewind();
-    ++_version;
 }
 
 void WorldChanges::ThrowIndex(std::int32_t)

@@ -41,13 +41,17 @@ struct Change {
     // Lets go of the owner of the record's kind, the only one it holds (see above): the event of an
     // Event record, the object of any other (none for ids, unless the registry's). A set clears
     // every record of every step, so the other owner is not looked at. An empty owner (one the
-    // change set has taken over) is passed over rather than swapped with another.
+    // change set has taken over) is passed over rather than swapped with another. A record with no
+    // object (an id's) gets its id back to 0, so that a set filling a record with an object or an
+    // event finds it 0 already.
     void Clear() noexcept
     {
         if (Type == EType::Event)
             ResetOwning(Event);
+        else if (std::shared_ptr<WorldObject>{}.owner_before(Object))
+            Object.reset();
         else
-            ResetOwning(Object);
+            Id = 0;
     }
 
     // Objects and events compare by identity.
@@ -244,7 +248,7 @@ public:
 
     private:
         friend class WorldChanges;
-        iterator(const WorldChanges* set, std::size_t pos) noexcept : _set(set), _pos(pos), _version(set->_version) {}
+        iterator(const WorldChanges* set, std::size_t pos) noexcept : _set(set), _pos(pos), _version(set->Version()) {}
         const WorldChanges* _set = nullptr;
         std::size_t _pos = 0;
         std::uint32_t _version = 0;
@@ -325,28 +329,31 @@ private:
     [[noreturn]] static void ThrowModified();
     void CheckVersion(std::uint32_t version) const
     {
-        if (version != _version)
+        if (version != Version())
             ThrowModified();
     }
+    // One more at every record taken and at every Clear, with no count of its own to raise at every
+    // record taken: the records taken since the last Clear, over its value then.
+    std::uint32_t Version() const noexcept { return static_cast<std::uint32_t>(_used) + _versionAtClear; }
     // The next free record, listed in overall order: the first Count() records of the store are in
-    // use, in the order taken, and the store never moves a record.
+    // use, in the order taken, and the store never moves a record. A free record has no owners and
+    // id 0 (Clear leaves it so, and a new block's records are so).
     Change& Take()
     {
         if (_next == _blockEnd)
             NextBlock();
         Change& record = *_next++;
         ++_used;
-        ++_version;
         return record;
     }
-    // Fills the next record (it has no owners, see Take) with `value` in its `field` and lists it
-    // in its kind's view. The empty owner goes back by a swap, with no owner to let go of.
+    // Fills the next record (it has no owners and its id is 0, see Take) with `value` in its
+    // `field` and lists it in its kind's view. The empty owner goes back by a swap, with no owner
+    // to let go of.
     template <class List, class P>
     void TakeOver(List& list, Change::EType type, P Change::*field, P&& value)
     {
         Change& record = Take();
         record.Type = type;
-        record.Id = 0;
         (record.*field).swap(value);
         list.Append(record);
     }
@@ -384,7 +391,8 @@ private:
     ChangeIdList _destroyed{&_chunks};
     ChangeIdList _finalized{&_chunks};
     ChangeEventList _events{&_chunks};
-    std::uint32_t _version = 0;
+    // Version() right after the last Clear; each record taken since raises it by one.
+    std::uint32_t _versionAtClear = 0;
 };
 
 } // namespace Tidewell

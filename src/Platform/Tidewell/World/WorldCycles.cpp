@@ -216,6 +216,8 @@ public:
         _holders.reserve(all.size());
         _leads.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
         _declared.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
+        _above.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
+        _interfacesDeclared.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
         const Sys::TypeInfo& world = Sys::TypeOf<WorldObject>();
         std::vector<const Sys::TypeInfo*> generic;
         Holds holds;
@@ -225,16 +227,14 @@ public:
             if (type->IsGenericTypeDefinition() || type->Storage() != Sys::TypeStorage::Shared)
                 continue;
             // A world object leads whatever it holds, so what its references are declared as is
-            // not asked; its fields are read for the value types they hold alone, in the order
-            // the full read takes (a value type's answer is worked out where it is first met).
-            if (type == &world || type->IsSubclassOf(world)) {
-                ValueFields(*type);
+            // not asked; its fields are read all the same, for the value types they hold (a value
+            // type's answer is worked out where it is first met, in the order of the full read).
+            holds.references.clear();
+            holds.untyped = false;
+            if (ClassFields(*type, world, holds)) {
                 Lead(*type);
                 continue;
             }
-            holds.references.clear();
-            holds.untyped = false;
-            Fields(*type, holds);
             if (holds.untyped) {
                 Lead(*type);
                 continue;
@@ -291,13 +291,23 @@ private:
         EachField(type, [&](const Sys::StorageOps& ops) { Collect(ops, holds); });
     }
 
-    // The value types a class's fields hold, worked out as Fields would.
-    void ValueFields(const Sys::TypeInfo& type)
+    // Fields for a class, and whether it is `world` or a class below it: the walk up the levels
+    // that reads the fields tells, where asking for the subclass would walk them again.
+    bool ClassFields(const Sys::TypeInfo& type, const Sys::TypeInfo& world, Holds& holds)
     {
-        EachField(type, [&](const Sys::StorageOps& ops) {
-            if (ops.storage == Sys::FieldStorage::Value)
-                Value(ops.type());
-        });
+        bool below = false;
+        const Sys::TypeInfo* level = &type;
+        for (; level && level->Storage() != Sys::TypeStorage::None; level = level->BaseType()) {
+            below = below || level == &world;
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic())
+                    Collect(field.Ops(), holds);
+            }
+        }
+        // The levels without storage that end the read may still have the class above them.
+        if (!below && level != nullptr)
+            below = level == &world || level->IsSubclassOf(world);
+        return below;
     }
 
     // In line in the loops over fields, which mostly meet references and numbers; the rest of a
@@ -375,13 +385,36 @@ private:
 
     // The same for the bases and interfaces of `type`: a reference declared as an interface may be
     // a field of a world object or of a value, whose references are not listed as holders, so the
-    // interfaces are declared whoever declares them.
+    // interfaces are declared whoever declares them. What lies above a type is declared once: the
+    // classes that lead share most of their bases, and a base's own part is its own call's.
     void DeclareAbove(const Sys::TypeInfo& type)
     {
-        for (const Sys::TypeInfo* level = type.BaseType(); level; level = level->BaseType())
-            Declare(*level);
-        for (const Sys::TypeInfo* implemented : type.Interfaces())
-            Declare(*implemented);
+        if (!_above.Add(&type))
+            return;
+        if (const Sys::TypeInfo* base = type.BaseType()) {
+            Declare(*base);
+            DeclareAbove(*base);
+        }
+        for (const Sys::TypeGetter get : type.OwnInterfaces()) {
+            const Sys::TypeInfo& implemented = get();
+            Declare(implemented);
+            DeclareInterfaces(implemented);
+        }
+    }
+
+    // The interfaces `type` implements (its own, theirs and its bases'), each type's once; its
+    // bases themselves are not declared here.
+    void DeclareInterfaces(const Sys::TypeInfo& type)
+    {
+        if (!_interfacesDeclared.Add(&type))
+            return;
+        for (const Sys::TypeGetter get : type.OwnInterfaces()) {
+            const Sys::TypeInfo& implemented = get();
+            Declare(implemented);
+            DeclareInterfaces(implemented);
+        }
+        if (const Sys::TypeInfo* base = type.BaseType())
+            DeclareInterfaces(*base);
     }
 
     const Holds _none;
@@ -397,6 +430,10 @@ private:
     std::vector<Holder> _holders;
     Sys::HashSet<const Sys::TypeInfo*> _leads;
     Sys::HashSet<const Sys::TypeInfo*> _declared;
+    // The types whose bases and interfaces are declared (DeclareAbove), and those whose interfaces
+    // are (DeclareInterfaces).
+    Sys::HashSet<const Sys::TypeInfo*> _above;
+    Sys::HashSet<const Sys::TypeInfo*> _interfacesDeclared;
     std::vector<const Sys::TypeInfo*> _leading;
 };
 

@@ -1,6 +1,8 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -126,7 +128,9 @@ void WorldObjects::Sync(WorldChanges* changes)
     // and the others are moved to the front of the pending list in their order (`holding` of
     // them), so that only these are let go of afterwards, where a pass over every record would
     // mostly find nothing to let go of. The walk has visited every place it moves a record from or
-    // to, and every one of them joins the free list after, where their order is never seen.
+    // to, and every one of them joins the free list after, where their order is never seen; nor is
+    // the kind of a record handed over, which is not reset: a free record's kind is set when it is
+    // taken, and only pending ones are read.
     std::size_t holding = 0;
     const auto hold = [&](std::size_t at) {
         if (holding != at)
@@ -143,10 +147,8 @@ void WorldObjects::Sync(WorldChanges* changes)
             const Change::EType type = record.Type;
             if (type == Change::EType::Updated) {
                 if (obj->IsDirty()) {
-                    if constexpr (Report) {
+                    if constexpr (Report)
                         changes->AddUpdated(std::move(record.Object));
-                        record.Type = Change::EType::None;
-                    }
                     obj->ClearFlag(ESystemFlags::Updated);
                     if constexpr (Report)
                         continue;
@@ -156,10 +158,8 @@ void WorldObjects::Sync(WorldChanges* changes)
                 continue;
             }
             if (type == Change::EType::Event) {
-                if constexpr (Report) {
+                if constexpr (Report)
                     changes->AddEvent(std::move(record.Event));
-                    record.Type = Change::EType::None;
-                }
                 continue;
             }
             switch (type) {
@@ -168,7 +168,6 @@ void WorldObjects::Sync(WorldChanges* changes)
                     obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
                     if constexpr (Report) {
                         changes->AddAdded(std::move(record.Object));
-                        record.Type = Change::EType::None;
                         break;
                     }
                 }
@@ -247,7 +246,9 @@ bool WorldObjects::LeaveOutHeldBy(const WorldChanges& holder, const std::vector<
 {
     if (holder.Added().Count() == 0 && holder.Updated().Count() == 0)
         return false;
-    // The live candidates by address (a few, mostly), each record looked up among them: one pass
+    if (candidates.size() <= MaskedCandidates)
+        return LeaveOutHeldByMask(holder, candidates);
+    // A longer list: the live candidates by address, each record looked up among them, one pass
     // over the set's records.
     std::vector<LiveCandidate>& live = _liveCandidates;
     live.clear();
@@ -297,6 +298,52 @@ bool WorldObjects::LeaveOutHeldBy(const WorldChanges& holder, const std::vector<
     }
     live.clear();
     return leftOut;
+}
+
+bool WorldObjects::LeaveOutHeldByMask(const WorldChanges& holder, const std::vector<std::weak_ptr<WorldObject>>& candidates)
+{
+    // A step lets go of a handful, mostly: one bit each tells whether it lives and whether a record
+    // holds it, and each record of an ended object looks through the live ones not yet held, in
+    // place of sorting them by address for a search and back into their order after.
+    using Mask = std::uint64_t;
+    static_assert(MaskedCandidates <= 64, "a bit for each candidate");
+    Mask alive = 0;
+    Mask bit = 1;
+    for (const std::weak_ptr<WorldObject>& candidate : candidates) {
+        if (!candidate.expired())
+            alive |= bit;
+        bit <<= 1;
+    }
+    if (alive == 0)
+        return false;
+    Mask held = 0;
+    const auto mark = [&](const std::shared_ptr<WorldObject>& record) {
+        // What the registry lets go of is destroyed or dropped by a reset, so a record of an object
+        // neither destroyed nor finalized holds no candidate (most records of a step).
+        if (!record || !HasAnyFlag(record->SFlags(), ESystemFlags::Destroyed | ESystemFlags::Finalized))
+            return;
+        // The same owner as well as the same address: only a record that shares the candidate's
+        // own count is one of its owners. The address as the reference stores it, with no owner
+        // taken and let go of.
+        for (Mask open = alive & ~held; open != 0; open &= open - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(open));
+            const std::weak_ptr<WorldObject>& entry = candidates[at];
+            if (Sys::Detail::StoredPointerOf(entry) == record.get() && Sys::SameOwner(record, entry))
+                held |= Mask{1} << at;
+        }
+    };
+    // Until every live candidate is found held (the common case ends early).
+    for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
+        for (std::int32_t i = 0, count = list->Count(); i < count && held != alive; ++i)
+            mark((*list)[i]);
+    }
+    if (held == 0)
+        return false;
+    // In the candidates' order.
+    _walked.clear();
+    for (Mask open = alive & ~held; open != 0; open &= open - 1)
+        _walked.push_back(candidates[static_cast<std::size_t>(std::countr_zero(open))]);
+    return true;
 }
 
 void WorldObjects::CollectCycles(const WorldChanges* holder)

@@ -138,6 +138,9 @@ private:
     // Lists in `_walked` the live candidates that no record of `holder` holds; true when it left
     // any out.
     bool LeaveOutHeldBy(const WorldChanges& holder, const std::vector<std::weak_ptr<WorldObject>>& candidates);
+    // The same for a list of up to MaskedCandidates, which it marks by bits.
+    static constexpr std::size_t MaskedCandidates = 64;
+    bool LeaveOutHeldByMask(const WorldChanges& holder, const std::vector<std::weak_ptr<WorldObject>>& candidates);
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);

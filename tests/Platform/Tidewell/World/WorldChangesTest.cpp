@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldChanges.h"
@@ -157,6 +162,49 @@ TEST(WorldChanges, ClearLetsGoOfEveryKindInRecordOrder)
     for (std::int32_t i = 0; i < set.Count(); ++i) {
         EXPECT_EQ(set[i].Object, nullptr) << i;
         EXPECT_EQ(set[i].Event, nullptr) << i;
+    }
+}
+
+// A record that held an id and is taken again for an object or an event reads as that kind alone,
+// whichever form fills it: its id is 0, as a new record's is, across several clears.
+TEST(WorldChanges, RecordOfAnIdTakenAgainForAnotherKindHasIdZero)
+{
+    const std::shared_ptr<WorldObject> card = Detached();
+    const std::shared_ptr<WorldEvent> hit = Sys::MakeShared<HitEvent>(nullptr);
+    const std::vector<std::pair<std::string, std::function<void(WorldChanges&)>>> fills = {
+        {"added", [&](WorldChanges& set) { set.AddAdded(card); }},
+        {"added, handed over", [&](WorldChanges& set) { set.AddAdded(std::shared_ptr<WorldObject>(card)); }},
+        {"updated", [&](WorldChanges& set) { set.AddUpdated(card); }},
+        {"updated, handed over", [&](WorldChanges& set) { set.AddUpdated(std::shared_ptr<WorldObject>(card)); }},
+        {"updated, a list", [&](WorldChanges& set) { set.AddUpdated(std::span<const std::shared_ptr<WorldObject>>(&card, 1)); }},
+        {"event", [&](WorldChanges& set) { set.AddEvent(hit); }},
+        {"event, handed over", [&](WorldChanges& set) { set.AddEvent(std::shared_ptr<WorldEvent>(hit)); }},
+        {"events, a list", [&](WorldChanges& set) { set.AddEvents(std::span<const std::shared_ptr<WorldEvent>>(&hit, 1)); }},
+    };
+    // More than a block, so that ids lie in each block the fills take again.
+    constexpr std::int32_t Records = 2 * WorldChanges::DefaultCapacity + 3;
+    for (const auto& [name, fill] : fills) {
+        SCOPED_TRACE(name);
+        WorldChanges set;
+        for (std::int32_t round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            for (std::int32_t i = 0; i < Records; ++i) {
+                const auto id = static_cast<std::uint32_t>(100 + i);
+                if (i % 3 == 0)
+                    set.AddDestroyed(id);
+                else if (i % 3 == 1)
+                    set.AddFinalized(id);
+                else
+                    set.AddDestroyed(std::span<const std::uint32_t>(&id, 1));
+            }
+            set.Clear();
+            for (std::int32_t i = 0; i < Records; ++i)
+                fill(set);
+            ASSERT_EQ(set.Count(), Records);
+            for (std::int32_t i = 0; i < Records; ++i)
+                EXPECT_EQ(set[i].Id, 0u) << i;
+            set.Clear();
+        }
     }
 }
 

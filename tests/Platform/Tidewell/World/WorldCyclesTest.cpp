@@ -107,7 +107,38 @@ struct Page {
     std::vector<std::shared_ptr<Note>> notes;
 };
 
-// Notes in each declared form: a reference, and records in a list.
+// A reference declared as an interface that only a base of a class that leads implements, by way
+// of another interface: a hook, a kind of rail, refers to a world object; a rail refers to none.
+class IHanging {
+public:
+    SYS_TYPE(IHanging)
+    virtual ~IHanging() = default;
+    virtual bool Hangs() const = 0;
+};
+
+class IDangling : public IHanging {
+public:
+    SYS_TYPE(IDangling)
+};
+
+class Rail : public Sys::Object, public IDangling {
+    SYS_OBJECT(Rail)
+public:
+    Rail() = default;
+    explicit Rail(Sys::Blank b) : Object(b) {}
+    bool Hangs() const override { return true; }
+    std::int32_t length = 0;
+};
+
+class Hook : public Rail {
+    SYS_OBJECT(Hook)
+public:
+    Hook() = default;
+    explicit Hook(Sys::Blank b) : Rail(b) {}
+    std::shared_ptr<Tidewell::WorldObject> on;
+};
+
+// Notes in each declared form: a reference, and records in a list; and what hangs on it.
 class Board : public Sys::Object {
     SYS_OBJECT(Board)
 public:
@@ -115,6 +146,7 @@ public:
     explicit Board(Sys::Blank b) : Object(b) {}
     std::shared_ptr<Note> note;
     std::vector<Page> pages;
+    std::shared_ptr<IHanging> hanging;
 };
 
 // An interface world objects carry; a reference declared as it holds a world object.
@@ -191,11 +223,34 @@ SYS_DEFINE_TYPE(CycleTest::Page, "CycleTest.Page")
     t.Field("notes", &Page::notes);
 }
 
+SYS_DEFINE_TYPE(CycleTest::IHanging, "CycleTest.IHanging")
+{
+    t.Module("CycleTest");
+}
+
+SYS_DEFINE_TYPE(CycleTest::IDangling, "CycleTest.IDangling")
+{
+    t.Module("CycleTest").Implements<IHanging>();
+}
+
+SYS_DEFINE_TYPE(CycleTest::Rail, "CycleTest.Rail")
+{
+    t.Module("CycleTest").Implements<IDangling>();
+    t.Field("length", &Rail::length);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Hook, "CycleTest.Hook")
+{
+    t.Module("CycleTest").Base<Rail>();
+    t.Field("on", &Hook::on);
+}
+
 SYS_DEFINE_TYPE(CycleTest::Board, "CycleTest.Board")
 {
     t.Module("CycleTest");
     t.Field("note", &Board::note);
     t.Field("pages", &Board::pages);
+    t.Field("hanging", &Board::hanging);
 }
 
 SYS_DEFINE_TYPE(CycleTest::IShelved, "CycleTest.IShelved")
@@ -478,6 +533,55 @@ TEST(WorldCycles, WhatAChangeSetHoldsIsLookedAtOnceTheSetLetsGo)
     EXPECT_TRUE(AllExpired(held)) << "looked at again once nothing but the circle holds it";
 }
 
+// Of many objects destroyed in one step, each in a circle of its own or of two, a circle that a
+// record of the step's change set holds (a changed object, or one made in the step) waits whole,
+// together with what it holds, while the others go at once; however many are let go of together,
+// short lists and long ones alike.
+TEST(WorldCycles, OfManyDestroyedTogetherWhatTheChangeSetHoldsWaits)
+{
+    for (const std::size_t count : {1u, 2u, 7u, 64u, 65u, 130u}) {
+        SCOPED_TRACE(count);
+        World<Root> world(0, EWorldFlags::FullMask);
+        world.Sync();
+        auto& cards = world.Root()->cards;
+        cards.clear();
+        // By position in fours: a changed one alone; one alone; one paired with the next, which is
+        // made in the step (alone when it is the last).
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 4 != 3)
+                cards.push_back(MakeObject<Card>(world.Stub()));
+        }
+        world.Sync();
+        std::vector<std::shared_ptr<Card>> all;
+        std::size_t old = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            all.push_back(i % 4 == 3 ? MakeObject<Card>(world.Stub()) : cards[old++]);
+        Watched waiting;
+        Watched gone;
+        for (std::size_t i = 0; i < count; ++i) {
+            Card& card = *all[i];
+            const bool paired = i % 4 == 2 && i + 1 < count;
+            card.child = paired ? all[i + 1] : i % 4 == 3 ? all[i - 1] : all[i];
+            if (i % 4 == 0)
+                card.MakeDirty();
+            (i % 4 == 1 || (i % 4 == 2 && !paired) ? gone : waiting).push_back(all[i]);
+        }
+        for (const auto& card : all)
+            card->Destroy();
+        cards.clear();
+        all.clear();
+
+        WorldChanges changes;
+        world.Sync(&changes);
+        EXPECT_TRUE(AllExpired(gone)) << "what nothing else holds is freed at once";
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+            EXPECT_FALSE(waiting[i].expired()) << "held by a record, or through one, #" << i;
+        changes.Clear();
+        world.Sync(&changes);
+        EXPECT_TRUE(AllExpired(waiting)) << "looked at again once the set let go";
+    }
+}
+
 // A process whose searches have walked this many objects in full starts passing over what cannot
 // lead back to a world object (well past the point where that pays).
 void WalkManyObjects()
@@ -594,6 +698,14 @@ TEST(WorldCycles, DestroyedCircleThroughObjectsOfNoWorldIsFreed)
              other->beside = shelf;
              shelf->beside = other;
              return Watched{other};
+         }},
+        {"a hook on a board, held as an interface its base implements through another",
+         [&](const std::shared_ptr<Shelf>& shelf) {
+             auto hook = Sys::MakeShared<CycleTest::Hook>();
+             hook->on = shelf;
+             shelf->board = Sys::MakeShared<Board>();
+             shelf->board->hanging = hook;
+             return Watched{shelf->board, hook};
          }},
     };
     for (const Case& c : cases) {

@@ -506,6 +506,10 @@ public:
     const TypeInfo* BaseType() const { return _base ? &_base() : nullptr; }
     // Every interface the type implements (its own first, then its bases').
     std::vector<const TypeInfo*> Interfaces() const;
+    // The interfaces the type names itself, without those they or its bases implement: for a walk
+    // that visits each type once and so reaches the rest on its own, where Interfaces() makes a
+    // list at every level.
+    std::span<const TypeGetter> OwnInterfaces() const noexcept { return _interfaces; }
     // A proper subclass (the base chain only, as the runtime's test).
     bool IsSubclassOf(const TypeInfo& other) const;
     // The same type, a subclass, an implementation of an interface; everything is an object.
