@@ -890,6 +890,15 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
     return true;
 }
 
+[[gnu::always_inline]] inline Deserializer::ScratchPair* Deserializer::StepPair(const FieldsInfo::ReadStep& step) noexcept
+{
+    ScratchPair* const home = &_scratchPairs[step.ScratchHome];
+    // A type whose home slot another took when it came lies further on.
+    if (home->Dictionary == step.Type) [[likely]]
+        return home;
+    return ScratchOf(*step.Type, step.ScratchHome);
+}
+
 [[gnu::always_inline]] inline bool Deserializer::ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage,
                                                                      const void* prior, bool& left)
 {
@@ -902,11 +911,8 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
     // The dictionaries that are not empty leave after the count.
     if (count != 0)
         return count > 0 && ReadHeldAssetKeys(step, storage, prior, count, left);
-    const ScratchPair* pair = &_scratchPairs[step.ScratchHome];
-    // A type whose home slot another took when it came lies further on.
-    if (pair->Dictionary != step.Type && !(pair = ScratchOf(*step.Type, step.ScratchHome))) [[unlikely]]
-        return false;
-    if (pair->DescriptorSize == 0 || pair->Lent || !pair->StartsWithDescriptors(at + 4, remaining - 4))
+    const ScratchPair* pair = StepPair(step);
+    if (pair == nullptr || !pair->Names(at + 4, remaining - 4))
         return false;
     _position += 4 + pair->DescriptorSize;
     // An empty prior with vacated slots would place later entries where a new one does not.
@@ -923,10 +929,8 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
     const std::uint8_t* const at = _buffer.data() + _position;
     if ((at[0] | at[1] | at[2] | at[3]) != 0)
         return false;
-    const ScratchPair* pair = &_scratchPairs[step.ScratchHome];
-    if (pair->Dictionary != step.Type && !(pair = ScratchOf(*step.Type, step.ScratchHome))) [[unlikely]]
-        return false;
-    if (pair->DescriptorSize == 0 || pair->Lent || !pair->StartsWithDescriptors(at + 4, remaining - 4))
+    const ScratchPair* pair = StepPair(step);
+    if (pair == nullptr || !pair->Names(at + 4, remaining - 4))
         return false;
     _position += 4 + pair->DescriptorSize;
     // As ReadDictionary leaves the dictionary it reads into: cleared, vacated slots and all.
@@ -1081,13 +1085,11 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const voi
 {
     // The conditions of ReadDictionary's read of the prior's asset keys in place, in its order:
     // a pair that learned asset keys (references, so not read as scalars), values of a number.
-    ScratchPair* found = &_scratchPairs[step.ScratchHome];
-    if (found->Dictionary != step.Type && !(found = ScratchOf(*step.Type, step.ScratchHome)))
+    ScratchPair* const found = StepPair(step);
+    if (found == nullptr || found->KeyReference != Reference::Asset ||
+        !found->Names(_buffer.data() + _position + 4, Remaining() - 4))
         return false;
     ScratchPair& pair = *found;
-    if (pair.KeyReference != Reference::Asset || pair.DescriptorSize == 0 || pair.Lent ||
-        !pair.StartsWithDescriptors(_buffer.data() + _position + 4, Remaining() - 4))
-        return false;
     const Sys::ContainerInfo& c = *step.Container;
     const std::size_t valueSize = ScalarSizeOf(pair.ValueCode);
     if (!pair.Value || valueSize == 0 || storage == prior || c.Key().storage == Sys::FieldStorage::Value ||

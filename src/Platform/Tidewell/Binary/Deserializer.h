@@ -427,6 +427,12 @@ private:
         // Whether the bytes at `read` (`remaining` of them readable) start with the descriptors
         // (DescriptorSize bytes, not none). Every dictionary read asks it: with room for all ten,
         // the bytes are compared as two words; for so few bytes a library call costs more.
+        // Whether a dictionary whose descriptors start at `read` can be read by the pair without
+        // the general read: it holds descriptors, is not lent out, and they are those.
+        bool Names(const std::uint8_t* read, std::int32_t remaining) const noexcept
+        {
+            return DescriptorSize != 0 && !Lent && StartsWithDescriptors(read, remaining);
+        }
         bool StartsWithDescriptors(const std::uint8_t* read, std::int32_t remaining) const noexcept
         {
             if (std::endian::native != std::endian::little || remaining < 10) {
@@ -486,6 +492,8 @@ private:
     // them again, and they mostly come out as the prior.
     [[gnu::noinline]] bool ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const void* storage, const void* prior,
                                              std::int32_t count, bool& left);
+    // The pair of a plan's Dictionary step, from its home slot on; null when it has none.
+    ScratchPair* StepPair(const FieldsInfo::ReadStep& step) noexcept;
     // The table's pair for a dictionary type (whose ScratchHomeOf is `home`), or null when it has none.
     ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType, std::size_t home) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
