@@ -325,17 +325,9 @@ public:
         WriteArrayOfSlot(slot, array, slot.Container->Count(array), useFullPrecision);
     }
     // The three for a container whose count the caller has read where the type's
-    // Sys::CountLayout places it (a field table's step, made only for a container of the kind).
-    [[gnu::always_inline]] void WriteCountedListInline(const void* list, const Sys::TypeInfo& listType,
-                                                       const bool& useFullPrecision, std::size_t set,
-                                                       std::int32_t count)
-    {
-        WriteListOfSlot(ContainerSlotOf(listType, Sys::ContainerKind::List, set, true), list, count,
-                        useFullPrecision);
-    }
-    // The same for a list whose type keeps its elements between its first two words
-    // (Sys::CountLayout's span): a list of ids is read from there, without the call that finds the
-    // elements.
+    // Sys::CountLayout places it (a field table's step, made only for a container of the kind). A
+    // list's type keeps its elements between its first two words (the layout's span): a list of ids
+    // is read from there, without the call that finds the elements.
     [[gnu::always_inline]] void WriteSpanListInline(const void* list, const Sys::TypeInfo& listType,
                                                     const bool& useFullPrecision, std::size_t set,
                                                     std::int32_t count)

@@ -115,10 +115,6 @@ public:
         explicit UserSlots(std::int32_t index) noexcept : _one(index), _count(1) {}
 
         std::int32_t Count() const noexcept { return _many ? _set->Count() : _count; }
-        bool Contains(std::int32_t index) const
-        {
-            return _many ? _set->Contains(index) : _count != 0 && _one == index;
-        }
         iterator begin() const
         {
             if (_many)

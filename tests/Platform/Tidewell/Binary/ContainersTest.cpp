@@ -730,6 +730,25 @@ Bytes EntriesOneByOne(Fixture& f, const M& map, bool support = true, bool precis
     return Written(one);
 }
 
+// How a read of bytes a case damaged or repeated must end.
+enum class Outcome { Read, Refused, Throws };
+
+// Runs `read` and checks that it ends as `outcome` says; true when it read.
+template <class Read>
+bool EndsAs(Outcome outcome, Read&& read, const char* name)
+{
+    switch (outcome) {
+    case Outcome::Read: {
+        const bool done = read();
+        EXPECT_TRUE(done) << name;
+        return done;
+    }
+    case Outcome::Refused: EXPECT_FALSE(read()) << name; break;
+    case Outcome::Throws: EXPECT_THROW(read(), Sys::InvalidDataException) << name; break;
+    }
+    return false;
+}
+
 } // namespace
 
 // Scalar keys and values are written straight from their storage: the bytes of each one written
@@ -964,7 +983,6 @@ TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
         bytes[at] = byte;
         return bytes;
     };
-    enum class Outcome { Read, Refused, Throws };
     const struct {
         const char* name;
         Bytes second;
@@ -997,16 +1015,9 @@ TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
             Counts first, second;
             ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Counts>(), true)) << c.name;
             EXPECT_EQ(entries(first), entries(*before)) << c.name;
-            switch (c.outcome) {
-            case Outcome::Read:
-                ASSERT_TRUE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name;
+            if (EndsAs(c.outcome, [&] { return r.ReadDictionary(&second, TypeOf<Counts>(), true); }, c.name)) {
                 EXPECT_EQ(entries(second), entries(counts)) << c.name;
                 EXPECT_EQ(r.Remaining(), 0) << c.name;
-                break;
-            case Outcome::Refused: EXPECT_FALSE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name; break;
-            case Outcome::Throws:
-                EXPECT_THROW(r.ReadDictionary(&second, TypeOf<Counts>(), true), Sys::InvalidDataException) << c.name;
-                break;
             }
         }
     }
@@ -1038,7 +1049,6 @@ TEST(BinaryDictionaries, EachNewRecordChecksItsEmptyDictionarysDescriptors)
         bytes[bytes.size() - fromEnd] = byte;
         return bytes;
     };
-    enum class Outcome { Read, Refused, Throws };
     const struct {
         const char* name;
         Bytes second;
@@ -1062,23 +1072,15 @@ TEST(BinaryDictionaries, EachNewRecordChecksItsEmptyDictionarysDescriptors)
         ASSERT_TRUE(r.ReadSerializable(one, &TypeOf<Spent>(), true)) << c.name;
         ASSERT_TRUE(one.Is<Spent>()) << c.name;
         EXPECT_EQ(one.Get<Spent>().ByColor.Count(), 0) << c.name;
-        switch (c.outcome) {
-        case Outcome::Read: {
-            ASSERT_TRUE(r.ReadSerializable(two, &TypeOf<Spent>(), true)) << c.name;
-            EXPECT_EQ(r.Remaining(), 0) << c.name;
-            ASSERT_TRUE(two.Is<Spent>()) << c.name;
-            EXPECT_EQ(two.Get<Spent>().Times, 2) << c.name;
-            std::vector<std::pair<EColor, std::int32_t>> entries;
-            for (const auto& [color, count] : two.Get<Spent>().ByColor)
-                entries.emplace_back(color, count);
-            EXPECT_EQ(entries, c.entries) << c.name;
-            break;
-        }
-        case Outcome::Refused: EXPECT_FALSE(r.ReadSerializable(two, &TypeOf<Spent>(), true)) << c.name; break;
-        case Outcome::Throws:
-            EXPECT_THROW(r.ReadSerializable(two, &TypeOf<Spent>(), true), Sys::InvalidDataException) << c.name;
-            break;
-        }
+        if (!EndsAs(c.outcome, [&] { return r.ReadSerializable(two, &TypeOf<Spent>(), true); }, c.name))
+            continue;
+        EXPECT_EQ(r.Remaining(), 0) << c.name;
+        ASSERT_TRUE(two.Is<Spent>()) << c.name;
+        EXPECT_EQ(two.Get<Spent>().Times, 2) << c.name;
+        std::vector<std::pair<EColor, std::int32_t>> entries;
+        for (const auto& [color, count] : two.Get<Spent>().ByColor)
+            entries.emplace_back(color, count);
+        EXPECT_EQ(entries, c.entries) << c.name;
     }
 }
 
