@@ -194,19 +194,86 @@ struct LentCreature {
 };
 using LentCreatures = std::vector<LentCreature>;
 
-// The creatures among the battle's sides' members, in side order, as Battle::CreatureFighters
-// lists them.
-void LendCreatures(const Raid::Battle& battle, LentCreatures& into)
-{
-    into.clear();
-    for (const auto& side : battle.Sides()) {
-        if (!side)
-            continue;
-        for (const auto& fighter : side->Members())
-            if (const CreatureFighter* of = fighter ? fighter->AsCreatureFighter() : nullptr)
-                into.push_back(LentCreature{&fighter, const_cast<CreatureFighter*>(of)});
+// What a fight's step reads of its battle's sides: the creatures among the members, in side
+// order, as Battle::CreatureFighters lists them, and the first player's fighter among members and
+// newcomers, as Battle::FindPlayer meets them. Read again only for another battle or player, or
+// when a side's lists have changed since (their marks), which most steps of a fight leave alone:
+// one card played, one creature's turn. Lent as LentCreature is: good while the marks stay.
+class SidesSight {
+public:
+    // The creatures of `battle` now; `player` is the one Player() is then asked for.
+    const LentCreatures& Creatures(const Raid::Battle& battle, const Raid::Player& player)
+    {
+        if (!Holds(battle, player))
+            Read(battle, player);
+        return _creatures;
     }
-}
+
+    // Battle::FindPlayer's answer for the player Creatures was given, which the caller holds: the
+    // first player's fighter when that player owns it (no fighter is met before it, and a fighter
+    // keeps its owner), else the battle's own search.
+    std::shared_ptr<PlayerFighter> Player(const Raid::Battle& battle) const
+    {
+        if (_firstIsOwn)
+            return std::shared_ptr<PlayerFighter>(*_firstPlayerSlot, _firstPlayer);
+        return battle.FindPlayer(_player->PlayerId());
+    }
+
+private:
+    bool Holds(const Raid::Battle& battle, const Raid::Player& player) const noexcept
+    {
+        const auto& sides = battle.Sides();
+        if (&battle != _battle || &player != _player || sides.size() != _marks.size())
+            return false;
+        for (std::size_t i = 0; i < _marks.size(); ++i) {
+            const Side* side = sides[i].get();
+            if (side != _marks[i].first || (side != nullptr && side->ListsMark() != _marks[i].second))
+                return false;
+        }
+        return true;
+    }
+
+    void Read(const Raid::Battle& battle, const Raid::Player& player)
+    {
+        _battle = &battle;
+        _player = &player;
+        _marks.clear();
+        _creatures.clear();
+        _firstPlayerSlot = nullptr;
+        _firstPlayer = nullptr;
+        const auto firstPlayer = [this](const Side::List& list) {
+            for (const auto& fighter : list) {
+                if (_firstPlayer != nullptr)
+                    return;
+                if (const PlayerFighter* of = fighter ? fighter->AsPlayerFighter() : nullptr) {
+                    _firstPlayerSlot = &fighter;
+                    _firstPlayer = const_cast<PlayerFighter*>(of);
+                }
+            }
+        };
+        for (const auto& side : battle.Sides()) {
+            _marks.emplace_back(side.get(), side ? side->ListsMark() : 0);
+            if (!side)
+                continue;
+            for (const auto& fighter : side->Members())
+                if (const CreatureFighter* of = fighter ? fighter->AsCreatureFighter() : nullptr)
+                    _creatures.push_back(LentCreature{&fighter, const_cast<CreatureFighter*>(of)});
+            firstPlayer(side->Members());
+            firstPlayer(side->Newbies());
+        }
+        _firstIsOwn = _firstPlayer != nullptr && _firstPlayer->PeekOwner() == &player;
+    }
+
+    // Both compared by address only: a battle made where a finished one was holds sides of marks
+    // never taken before, and the player is held by the caller while it asks.
+    const Raid::Battle* _battle = nullptr;
+    const Raid::Player* _player = nullptr;
+    std::vector<std::pair<const Side*, std::uint64_t>> _marks;
+    LentCreatures _creatures;
+    const FighterPtr* _firstPlayerSlot = nullptr;
+    PlayerFighter* _firstPlayer = nullptr;
+    bool _firstIsOwn = false;
+};
 
 // The first creature of the battle that still fights.
 std::shared_ptr<CreatureFighter> FirstEnemy(const LentCreatures& creatures)
@@ -941,12 +1008,11 @@ private:
     void Fight(const std::shared_ptr<Raid::Battle>& shared)
     {
         Raid::Battle& battle = *shared;
-        const auto fighter = battle.FindPlayer(_player->PlayerId());
-        // Read once, into the session's own list: nothing below changes the battle before the
+        // Lent by the session's sight of the sides: nothing below changes the battle before the
         // step's one command, which holds the creature it names (as the enemy is held, which is
         // read again after it).
-        LendCreatures(battle, _creatures);
-        const LentCreatures& creatures = _creatures;
+        const LentCreatures& creatures = _sides.Creatures(battle, *_player);
+        const auto fighter = _sides.Player(battle);
         if (!fighter || fighter->IsTurnEnded()) {
             // The creatures act when told, one command each, as the client drives their turns.
             for (const auto& creature : creatures) {
@@ -1352,9 +1418,8 @@ private:
     AssetCounts _cardsHeld;
     AssetCounts _potionsUsed;
     AssetCounts _relicsInBattle;
-    // The creatures of the battle a fight's step reads, kept for their memory; what it lends is
-    // good within that step only.
-    LentCreatures _creatures;
+    // The creatures and the hero's fighter of the battle a fight's step reads.
+    SidesSight _sides;
     // The hand at the end of a turn, kept for its memory.
     std::vector<std::shared_ptr<Resources::Card>> _held;
 

@@ -1,5 +1,6 @@
 #include "Raid/Logic/Battle/Side.h"
 
+#include <atomic>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Types/CachedCast.h"
@@ -13,7 +14,12 @@ bool Everyone(const Fighter&) { return true; }
 bool Present(const Fighter& f) { return !f.IsLeaved(); }
 bool PresentAlive(const Fighter& f) { return !f.IsLeaved() && !f.IsDead(); }
 
+// Shared by the sides of every world, which may step on threads of their own.
+constinit std::atomic<std::uint64_t> listsMarks{0};
+
 } // namespace
+
+std::uint64_t Side::NextListsMark() noexcept { return listsMarks.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 FighterPtr Side::operator[](std::int32_t index) const
 {
@@ -99,12 +105,14 @@ std::int32_t Side::MembersCountMax() const
 void Side::Add(const FighterPtr& fighter)
 {
     _newbies.push_back(fighter);
+    Remark();
     IsDirty(true);
 }
 
 void Side::AddInternal(const FighterPtr& fighter)
 {
     _members.push_back(fighter);
+    Remark();
     IsDirty(true);
 }
 
@@ -114,6 +122,7 @@ void Side::ProcessNewbies()
         return;
     _members.insert(_members.end(), _newbies.begin(), _newbies.end());
     _newbies.clear();
+    Remark();
     IsDirty(true);
 }
 
@@ -170,8 +179,10 @@ std::shared_ptr<Side::List> Side::RemoveLeaved()
             list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    if (removed)
+    if (removed) {
+        Remark();
         IsDirty(true);
+    }
     return removed;
 }
 
@@ -183,6 +194,7 @@ void Side::DestroyFighters(List& list)
         if (fighter)
             fighter->Destroy();
     list.clear();
+    Remark();
 }
 
 void Side::OnDestroy()

@@ -107,6 +107,12 @@ public:
 
     const List& Members() const noexcept { return _members; }
     const List& Newbies() const noexcept { return _newbies; }
+    // Which contents the two lists hold: taken anew, from a count all sides share, when the side is
+    // made and at each change of either list by the side's own methods. Two equal marks of one
+    // side are then the same fighters in the same places, so a reader may keep what it found in
+    // the lists (and where) while the mark stays. A list written through the type's fields (a
+    // document or packet read into the side) leaves the mark as it was.
+    std::uint64_t ListsMark() const noexcept { return _listsMark; }
 
 protected:
     void OnDestroy() override;
@@ -116,9 +122,12 @@ private:
     FighterSequence Select(bool newbies, bool (*keep)(const Fighter&)) const;
     // What Select gives walked at once.
     List Collect(bool newbies, bool (*keep)(const Fighter&)) const;
+    static std::uint64_t NextListsMark() noexcept;
+    void Remark() noexcept { _listsMark = NextListsMark(); }
 
     List _members;
     List _newbies;
+    std::uint64_t _listsMark = NextListsMark();
 };
 
 constexpr Side::ESideMember operator|(Side::ESideMember a, Side::ESideMember b) noexcept

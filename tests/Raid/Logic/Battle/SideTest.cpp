@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <set>
+
 #include "FighterFixture.h"
 #include "Raid/Logic/Battle/Side.h"
 #include "Raid/Logic/Scripts/ContextSupport.h"
@@ -216,6 +220,50 @@ TEST_F(SideTest, DestroyingTheSideDestroysItsFighters)
     EXPECT_TRUE(newbie->IsDestroyed());
     EXPECT_EQ(side->Count(), 0);
     EXPECT_EQ(member->Side(), 4294967295u) << "a destroyed fighter is still a valid object";
+}
+
+// A reader keeps what it found in the lists while their mark stays: every change of either list
+// takes a mark no side had before, and what changes neither keeps it.
+TEST_F(SideTest, TheListsMarkIsNewAtEachChangeOfTheListsAndOnlyThen)
+{
+    auto kept = Rat();
+    auto leaving = Rat();
+    auto late = Rat();
+    const auto other = Tidewell::MakeObject<Raid::Side>(world());
+    std::set<std::uint64_t> seen{side->ListsMark(), other->ListsMark()};
+    EXPECT_EQ(seen.size(), 2u) << "two sides never share a mark";
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    } steps[] = {
+        {"a member", [&] { side->AddInternal(kept); }, true},
+        {"another member", [&] { side->AddInternal(leaving); }, true},
+        {"a newcomer", [&] { side->Add(late); }, true},
+        {"reads", [&] { (void)side->AllPresentNow(); (void)side->FilterFighters(nullptr); (void)side->Count(); }, false},
+        {"the newcomers merged", [&] { side->ProcessNewbies(); }, true},
+        {"a merge of no newcomers", [&] { side->ProcessNewbies(); }, false},
+        {"nobody to remove", [&] { EXPECT_EQ(side->RemoveLeaved(), nullptr); }, false},
+        {"a fighter leaves, still listed", [&] { leaving->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules); }, false},
+        {"the departed removed", [&] { ASSERT_NE(side->RemoveLeaved(), nullptr); }, true},
+        {"the other side changed",
+         [&] {
+             other->AddInternal(Rat());
+             EXPECT_TRUE(seen.insert(other->ListsMark()).second) << "the other side's mark taken before";
+         },
+         false},
+        {"the side destroyed", [&] { side->Destroy(); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t before = side->ListsMark();
+        step.act();
+        if (step.changes)
+            EXPECT_TRUE(seen.insert(side->ListsMark()).second) << "a mark taken before";
+        else
+            EXPECT_EQ(side->ListsMark(), before);
+    }
 }
 
 } // namespace
