@@ -39,6 +39,12 @@ void WorldObjects::AddRecord()
     }
 }
 
+void WorldObjects::OnUpdateGrowing(const std::weak_ptr<WorldObject>& self)
+{
+    AddRecord();
+    OnUpdate(self);
+}
+
 void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
