@@ -220,14 +220,6 @@ void WorldObject::Finalize() noexcept
     EndLife([](const WorldObject& object) -> const Sys::TypeInfo& { return object.GetType(); });
 }
 
-void WorldObject::EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept
-{
-    if (id_ == 0)
-        return;
-    // A world that is not writable drops the report (a replica's objects end their life as often
-    // as the owner's): its type is not looked up for it.
-    if (const std::shared_ptr<IWorld> world = worldLink_.lock(); world && world->IsWritable())
-        world->DestructObject(id_, sflags_, &typeOf(*this));
-}
+// EndLife is defined beside the queue its reports go to (IWorld.cpp).
 
 } // namespace Tidewell
