@@ -121,7 +121,16 @@ void IWorld::Shutdown() noexcept
 
 void IWorld::Bind(WorldObject& obj, std::uint32_t id, IWorld* world, const std::shared_ptr<WorldObject>& self)
 {
-    obj.SetWorld(id, world);
+    // SetWorld's steps without its call, as for an object made in the world (WorldWrapper::New):
+    // a replica binds every object it receives.
+    if (world != nullptr) {
+        obj.id_ = id;
+        obj.world_ = world;
+        obj.worldLink_ = world->weak_from_this();
+        obj.ClearFlag(ESystemFlags::Updated);
+    } else {
+        obj.SetWorld(id, nullptr);
+    }
     if (obj.self_.expired())
         obj.self_ = self;
 }
