@@ -190,7 +190,9 @@ void WorldObjects::Sync(WorldChanges* changes)
                 obj->ClearFlag(ESystemFlags::Added);
                 Detail::ObjectAccess::OnDispose(*obj);
                 _objects.Remove(obj->Id());
-                _letGo.push_back(record.Object);
+                // Made in place from the record's owner: a weak reference made first and moved
+                // in went through a call of the list's, and had its own end to run after.
+                _letGo.emplace_back(record.Object);
                 break;
             default:
                 // A record of an object whose constructor failed.
