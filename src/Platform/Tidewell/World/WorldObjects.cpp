@@ -60,8 +60,9 @@ void WorldObjects::LetGo(std::size_t count) noexcept
     // here may record more, and a record made for it may move the list.
     for (std::size_t i = 0; i < count; ++i) {
         Change* const record = _records[i];
+        // The kind stays: a free record's kind is set when it is taken, and only pending ones are
+        // read.
         const Change::EType type = record->Type;
-        record->Type = Change::EType::None;
         if (type == Change::EType::Event)
             ResetOwner(record->Event);
         else
@@ -152,15 +153,17 @@ void WorldObjects::Sync(WorldChanges* changes)
             // the table of the rest.
             const Change::EType type = record.Type;
             if (type == Change::EType::Updated) {
-                if (obj->IsDirty()) {
-                    if constexpr (Report)
+                if constexpr (Report) {
+                    if (obj->IsDirty()) {
                         changes->AddUpdated(std::move(record.Object));
-                    obj->ClearFlag(ESystemFlags::Updated);
-                    if constexpr (Report)
+                        obj->ClearFlag(ESystemFlags::Updated);
                         continue;
-                }
-                if constexpr (Report)
+                    }
                     hold(i);
+                } else {
+                    // Cleared whether set or not: with nothing to report, the test decides nothing.
+                    obj->ClearFlag(ESystemFlags::Updated);
+                }
                 continue;
             }
             if (type == Change::EType::Event) {

@@ -151,8 +151,7 @@ private:
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
-    // Lets go of the owners of the first `count` pending records, in order, and marks them free of
-    // any kind.
+    // Lets go of the owners of the first `count` pending records, in order.
     void LetGo(std::size_t count) noexcept;
     // The first `count` pending records, already emptied, become free ones.
     void Recycle(std::size_t count) noexcept;
