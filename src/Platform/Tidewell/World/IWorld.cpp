@@ -48,12 +48,13 @@ public:
         const std::lock_guard<QueueLock> guard(_lock);
         if (_closed)
             return;
-        try {
-            _reports.push_back(report);
-            _waiting.store(true, std::memory_order_release);
-        } catch (...) {
-            // Out of memory at an end of life: the report is lost, the process goes on.
+        if (_reports.size() == _reports.capacity()) [[unlikely]] {
+            Grow();
+            if (_reports.size() == _reports.capacity())
+                return;
         }
+        _reports.push_back(report);
+        _waiting.store(true, std::memory_order_release);
     }
 
     // The reports so far, in the order they came; the returned buffer is valid until the next call.
@@ -77,6 +78,17 @@ public:
     }
 
 private:
+    // More room for reports, out of line: a push is in line in every end of life, and mostly finds
+    // room.
+    [[gnu::noinline]] void Grow() noexcept
+    {
+        try {
+            _reports.reserve(_reports.empty() ? 16 : 2 * _reports.size());
+        } catch (...) {
+            // Out of memory at an end of life: the report is lost, the process goes on.
+        }
+    }
+
     QueueLock _lock;
     std::vector<Report> _reports;
     std::vector<Report> _draining;
@@ -109,7 +121,16 @@ void IWorld::Shutdown() noexcept
 
 void IWorld::Bind(WorldObject& obj, std::uint32_t id, IWorld* world, const std::shared_ptr<WorldObject>& self)
 {
-    obj.SetWorld(id, world);
+    // SetWorld's steps without its call, as for an object made in the world (WorldWrapper::New):
+    // a replica binds every object it receives.
+    if (world != nullptr) {
+        obj.id_ = id;
+        obj.world_ = world;
+        obj.worldLink_ = world->weak_from_this();
+        obj.ClearFlag(ESystemFlags::Updated);
+    } else {
+        obj.SetWorld(id, nullptr);
+    }
     if (obj.self_.expired())
         obj.self_ = self;
 }
@@ -138,6 +159,18 @@ void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::Typ
 {
     if (IsWritable())
         _garbage->Push(Detail::GarbageQueue::Report{id, flags, type});
+}
+
+// WorldObject's end of life, beside the queue it reports to: the push is in line here (flattened),
+// where a call into the world at every object that ends would set up a second frame for it.
+[[gnu::flatten]] void WorldObject::EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept
+{
+    if (id_ == 0)
+        return;
+    // A world that is not writable drops the report (a replica's objects end their life as often
+    // as the owner's): its type is not looked up for it.
+    if (const std::shared_ptr<IWorld> world = worldLink_.lock(); world && world->IsWritable())
+        world->DestructObject(id_, sflags_, &typeOf(*this));
 }
 
 // AddDirty is defined beside WorldObject::ChangeDirty (WorldObject.cpp), which records a mark the same way.

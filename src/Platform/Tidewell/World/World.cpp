@@ -7,6 +7,7 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -48,14 +49,20 @@ void WorldWrapper::New(std::shared_ptr<WorldObject>&& obj)
 {
     const std::uint32_t id = ++idLast_;
     WorldObject& made = *obj;
-    // Bind's two steps here, at every object made, rather than through its call.
-    made.SetWorld(id, this);
+    // Bind's two steps here, at every object made, rather than through its call; SetWorld's own
+    // steps too, without its call. Whether the world has a shared owner, which SetWorld asks at
+    // every object, is asked at its first object only (below): the link copied is the same for all.
+    made.id_ = id;
+    made.world_ = this;
+    made.worldLink_ = weak_from_this();
+    made.ClearFlag(ESystemFlags::Updated);
     if (made.self_.expired())
         made.self_ = obj;
     Registry().Add(id, obj);
     Registry().OnAdd(std::move(obj));
     made.SetFlag(ESystemFlags::Added);
     if (id == 1) {
+        SYS_ASSERT(!made.worldLink_.expired(), "a world core is owned by a std::shared_ptr");
         // The object is still being constructed, so it cannot be asked whether it is a root yet;
         // a WorldRootObject's constructor announces itself (OnRootConstructed).
         root_.reset();
@@ -136,6 +143,8 @@ bool WorldWrapper::OnAdd(std::span<const AddedObject> added, std::int32_t addedC
         if (!entry.Obj)
             throw Sys::ArgumentNullException("obj");
         if (entry.Id == 1) {
+            // Bind does not ask at every object whether the world has a shared owner.
+            SYS_ASSERT(!weak_from_this().expired(), "a world core is owned by a std::shared_ptr");
             Registry().Clear();
             UnregisterCommands();
             root_.reset();

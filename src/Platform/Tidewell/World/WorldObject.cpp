@@ -153,19 +153,34 @@ void IWorld::AddDirty(WorldObject& obj, bool force)
     RecordDirty(*this, obj.self_, force);
 }
 
+[[gnu::always_inline]] inline void WorldObject::MarkChanged()
+{
+    SetFlag(ESystemFlags::Updated);
+    // World(): a link that has not expired comes with its world's address (SetWorld sets both).
+    if (worldLink_.expired())
+        return;
+    RecordDirty(*world_, self_, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
+}
+
+void WorldObject::ChangeDestroyed()
+{
+    Detail::ReportDestroyedChange(*this);
+    MarkChanged();
+}
+
 void WorldObject::ChangeDirty(bool value)
 {
     if (!value) {
         ClearFlag(ESystemFlags::Updated);
         return;
     }
-    if (IsDestroyed())
-        Detail::ReportDestroyedChange(*this);
-    SetFlag(ESystemFlags::Updated);
-    IWorld* world = World();
-    if (world == nullptr)
+    // The error line and the record's growth are calls at the end, out of the common path: a mark
+    // that makes no call keeps its values in scratch registers and saves and restores none.
+    if (IsDestroyed()) [[unlikely]] {
+        ChangeDestroyed();
         return;
-    RecordDirty(*world, self_, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
+    }
+    MarkChanged();
 }
 
 void WorldObject::Destroy()
@@ -205,14 +220,6 @@ void WorldObject::Finalize() noexcept
     EndLife([](const WorldObject& object) -> const Sys::TypeInfo& { return object.GetType(); });
 }
 
-void WorldObject::EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept
-{
-    if (id_ == 0)
-        return;
-    // A world that is not writable drops the report (a replica's objects end their life as often
-    // as the owner's): its type is not looked up for it.
-    if (const std::shared_ptr<IWorld> world = worldLink_.lock(); world && world->IsWritable())
-        world->DestructObject(id_, sflags_, &typeOf(*this));
-}
+// EndLife is defined beside the queue its reports go to (IWorld.cpp).
 
 } // namespace Tidewell

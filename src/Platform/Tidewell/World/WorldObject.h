@@ -138,6 +138,10 @@ private:
     void EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept;
     // IsDirty(value) of an object not marked yet, or clearing the mark.
     void ChangeDirty(bool value);
+    // The mark of a destroyed object: the error line, then the mark.
+    [[gnu::cold, gnu::noinline]] void ChangeDestroyed();
+    // Sets Updated and records the object in its world (WorldObject.cpp).
+    inline void MarkChanged();
     // Also usable from T's own constructor, where a dynamic cast would not see T yet.
     template <class T>
     std::shared_ptr<T> SelfAs() const noexcept

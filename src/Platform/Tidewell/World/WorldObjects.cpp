@@ -39,6 +39,12 @@ void WorldObjects::AddRecord()
     }
 }
 
+void WorldObjects::OnUpdateGrowing(const std::weak_ptr<WorldObject>& self)
+{
+    AddRecord();
+    OnUpdate(self);
+}
+
 void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
@@ -54,8 +60,9 @@ void WorldObjects::LetGo(std::size_t count) noexcept
     // here may record more, and a record made for it may move the list.
     for (std::size_t i = 0; i < count; ++i) {
         Change* const record = _records[i];
+        // The kind stays: a free record's kind is set when it is taken, and only pending ones are
+        // read.
         const Change::EType type = record->Type;
-        record->Type = Change::EType::None;
         if (type == Change::EType::Event)
             ResetOwner(record->Event);
         else
@@ -146,15 +153,17 @@ void WorldObjects::Sync(WorldChanges* changes)
             // the table of the rest.
             const Change::EType type = record.Type;
             if (type == Change::EType::Updated) {
-                if (obj->IsDirty()) {
-                    if constexpr (Report)
+                if constexpr (Report) {
+                    if (obj->IsDirty()) {
                         changes->AddUpdated(std::move(record.Object));
-                    obj->ClearFlag(ESystemFlags::Updated);
-                    if constexpr (Report)
+                        obj->ClearFlag(ESystemFlags::Updated);
                         continue;
-                }
-                if constexpr (Report)
+                    }
                     hold(i);
+                } else {
+                    // Cleared whether set or not: with nothing to report, the test decides nothing.
+                    obj->ClearFlag(ESystemFlags::Updated);
+                }
                 continue;
             }
             if (type == Change::EType::Event) {
@@ -184,7 +193,9 @@ void WorldObjects::Sync(WorldChanges* changes)
                 obj->ClearFlag(ESystemFlags::Added);
                 Detail::ObjectAccess::OnDispose(*obj);
                 _objects.Remove(obj->Id());
-                _letGo.push_back(record.Object);
+                // Made in place from the record's owner: a weak reference made first and moved
+                // in went through a call of the list's, and had its own end to run after.
+                _letGo.emplace_back(record.Object);
                 break;
             default:
                 // A record of an object whose constructor failed.

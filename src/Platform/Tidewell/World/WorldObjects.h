@@ -48,7 +48,12 @@ public:
     // object in the middle of its end of life has no owner left and is not recorded.
     void OnUpdate(const std::weak_ptr<WorldObject>& self)
     {
-        Change& record = Take();
+        // The growth is a call at the end: a mark that finds a free record makes none.
+        if (_pendingCount == _recordCount) [[unlikely]] {
+            OnUpdateGrowing(self);
+            return;
+        }
+        Change& record = *_records[_pendingCount++];
         Fill(record.Object, self.lock());
         if (record.Object) {
             record.Type = Change::EType::Updated;
@@ -121,6 +126,8 @@ private:
     // More free records, out of line so that taking a record is a compare, a load and a store.
     static constexpr std::size_t RecordsAtATime = 16;
     void AddRecord();
+    // OnUpdate from the object's weak reference when every record is pending.
+    [[gnu::noinline]] void OnUpdateGrowing(const std::weak_ptr<WorldObject>& self);
     void Record(Change::EType type, std::shared_ptr<WorldObject>&& obj)
     {
         Change& record = Take();
@@ -144,8 +151,7 @@ private:
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
-    // Lets go of the owners of the first `count` pending records, in order, and marks them free of
-    // any kind.
+    // Lets go of the owners of the first `count` pending records, in order.
     void LetGo(std::size_t count) noexcept;
     // The first `count` pending records, already emptied, become free ones.
     void Recycle(std::size_t count) noexcept;

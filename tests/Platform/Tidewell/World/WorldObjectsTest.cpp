@@ -129,6 +129,32 @@ TEST(WorldObjects, StepsOfManyRecordsReportThemAllInOrder)
     }
 }
 
+// Objects made a few at a time leave the registry with fewer records than a later step of marks
+// takes: the marks that find every record pending (the records made then) are reported as the
+// others are, in the order they were made.
+TEST(WorldObjects, MarksBeyondTheRecordsMadeSoFarReportThemAllInOrder)
+{
+    Settled s;
+    auto& registry = s.world.Stub().Registry();
+    std::vector<std::shared_ptr<Card>> made;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 20; ++i)
+            made.push_back(s.Spawn());
+        s.Step();
+    }
+    std::string expected;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        (*it)->MakeDirty();
+        expected += (expected.empty() ? "" : ", ") + std::string("Updated ") + std::to_string((*it)->Id());
+    }
+    s.card(1).MakeDirty();
+    expected += ", Updated 3";
+    EXPECT_EQ(registry.Acquired(), 61);
+    EXPECT_EQ(s.Step(), expected);
+    EXPECT_EQ(registry.Acquired(), 0);
+    EXPECT_EQ(s.Step(), "") << "nothing is reported twice";
+}
+
 TEST(WorldObjects, OneRecordPerObjectAndKindInAStep)
 {
     Settled s;
