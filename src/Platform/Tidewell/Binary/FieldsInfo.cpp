@@ -982,6 +982,8 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
     // The walk's runs: a run's head costs about what the checks and moves of three steps do.
     constexpr std::size_t RunSteps = 4;
     made->Walk.reserve(made->Joined.size() + made->Joined.size() / RunSteps + 1);
+    // Whether the walk ends with a run, whose steps its head stores without their own dispatch.
+    bool endsWithRun = false;
     for (std::size_t first = 0; first < made->Joined.size();) {
         std::size_t end = first;
         WriteStep head;
@@ -993,7 +995,8 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
                                    step.Kind == StepKind::SharedWorldObject ||
                                    step.Kind == StepKind::StoredPointerObject;
         }
-        if (end - first >= RunSteps) {
+        endsWithRun = end - first >= RunSteps;
+        if (endsWithRun) {
             head.RunSteps = static_cast<std::uint32_t>(end - first);
             made->Walk.push_back(head);
         }
@@ -1003,12 +1006,22 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
                           made->Joined.begin() + static_cast<std::ptrdiff_t>(end));
         first = end;
     }
+    // The walk ends with its last step rather than with a dispatch of its End as well; an unmarked
+    // copy of the step, after the End, writes what the marked one leaves to it (Detail::LastOf).
+    const bool marked = !made->Walk.empty() && !endsWithRun && Detail::EndsWalkMarked(made->Walk.back().Kind);
+    const WriteStep last = marked ? made->Walk.back() : WriteStep{};
+    if (marked)
+        made->Walk.back().Kind = Detail::LastOf(last.Kind);
     WriteStep end;
     end.Kind = StepKind::End;
     made->Steps.push_back(end);
     made->EndsWalk.push_back(end);
     made->Joined.push_back(end);
     made->Walk.push_back(end);
+    if (marked) {
+        made->Walk.push_back(last);
+        made->Walk.push_back(end);
+    }
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);

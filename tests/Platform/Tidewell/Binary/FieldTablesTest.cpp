@@ -781,6 +781,145 @@ TEST(BinaryFieldTables, PlannedEmptyContainersFailWhereTheEntriesWritesFail)
     }
 }
 
+namespace {
+
+// Tables whose last field is a number or a container: a walk ends with such a field itself.
+class EndsInNumber : public Tidewell::WorldObject {
+    SYS_OBJECT(EndsInNumber)
+public:
+    explicit EndsInNumber(Sys::Blank b) : WorldObject(b) {}
+    std::string _name;
+    std::int32_t _last = 0;
+};
+class EndsInList : public Tidewell::WorldObject {
+    SYS_OBJECT(EndsInList)
+public:
+    explicit EndsInList(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _first = 0;
+    std::vector<std::int64_t> _last;
+};
+class EndsInArray : public Tidewell::WorldObject {
+    SYS_OBJECT(EndsInArray)
+public:
+    explicit EndsInArray(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _first = 0;
+    Sys::Array<std::int32_t> _last;
+};
+class EndsInDictionary : public Tidewell::WorldObject {
+    SYS_OBJECT(EndsInDictionary)
+public:
+    explicit EndsInDictionary(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _first = 0;
+    Sys::Dictionary<std::int32_t, std::int32_t> _last;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(EndsInNumber, "BinaryTest.EndsInNumber")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_name", &EndsInNumber::_name).NonPublic().SerializeField();
+    t.Field("_last", &EndsInNumber::_last).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(EndsInList, "BinaryTest.EndsInList")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_first", &EndsInList::_first).NonPublic().SerializeField();
+    t.Field("_last", &EndsInList::_last).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(EndsInArray, "BinaryTest.EndsInArray")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_first", &EndsInArray::_first).NonPublic().SerializeField();
+    t.Field("_last", &EndsInArray::_last).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(EndsInDictionary, "BinaryTest.EndsInDictionary")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_first", &EndsInDictionary::_first).NonPublic().SerializeField();
+    t.Field("_last", &EndsInDictionary::_last).NonPublic().SerializeField();
+}
+
+// A walk whose last field is a number or a container ends with that field, empty or not: the
+// object written twice in a row is its bytes twice (the walk stops at its own end, and goes on to
+// no other step), and in a writer with less room, cold or warm, the planned write fails where the
+// entries' own writes fail, having written what they wrote.
+TEST(BinaryFieldTables, AWalkEndingInANumberOrAContainerEndsThereEmptyOrNot)
+{
+    UnitFixture f;
+    for (const Sys::TypeInfo* type : {&TypeOf<EndsInNumber>(), &TypeOf<EndsInList>(), &TypeOf<EndsInArray>(),
+                                      &TypeOf<EndsInDictionary>()})
+        f.registry->RegisterComplexType(*type);
+    ASSERT_FALSE(f.registry->HasErrors());
+    const auto number = [&](std::int32_t last) {
+        auto made = f.Object<EndsInNumber>(70);
+        made->_name = "ab";
+        made->_last = last;
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    const auto list = [&](std::vector<std::int64_t> last) {
+        auto made = f.Object<EndsInList>(71);
+        made->_first = 3;
+        made->_last = std::move(last);
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    const auto array = [&](Sys::Array<std::int32_t> last) {
+        auto made = f.Object<EndsInArray>(72);
+        made->_first = 4;
+        made->_last = std::move(last);
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    const auto dictionary = [&](std::initializer_list<std::pair<std::int32_t, std::int32_t>> last) {
+        auto made = f.Object<EndsInDictionary>(73);
+        made->_first = 5;
+        for (const auto& [key, value] : last)
+            made->_last.Add(key, value);
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    const std::shared_ptr<Tidewell::WorldObject> objects[] = {
+        number(0),
+        number(-2),
+        list({}),
+        list({1}),
+        list({-1, 0x0102030405060708, 9}),
+        array(Sys::Array<std::int32_t>{}),
+        array(Sys::Array<std::int32_t>{7}),
+        array(Sys::Array<std::int32_t>{7, -8, 9}),
+        dictionary({}),
+        dictionary({{1, 2}}),
+        dictionary({{1, 2}, {-3, 4}}),
+    };
+    for (const std::shared_ptr<Tidewell::WorldObject>& object : objects) {
+        const auto& table = f.Table(object->GetType());
+        const auto own = [&](Serializer& w) {
+            Fields::Serialize(table, *object, static_cast<Tidewell::Binary::ISerializer&>(w));
+        };
+        Serializer whole = f.Writer();
+        own(whole);
+        const Bytes expected = Written(whole);
+        Serializer planned = f.Writer();
+        Fields::Serialize(table, *object, planned);
+        Fields::Serialize(table, *object, planned);
+        Bytes twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        const std::string name = object->GetType().Name() + " of " + std::to_string(expected.size()) + " bytes";
+        EXPECT_EQ(Written(planned), twice) << name;
+        for (const bool warm : {false, true}) {
+            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+                const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
+                const ShortWrites w = WriteInto(f, table, *object, own, capacity, nullptr, warm);
+                const std::string where = name + (warm ? " warm" : "") + " room " + std::to_string(room);
+                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
+                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
+                EXPECT_EQ(w.planned, w.entries) << where;
+            }
+        }
+    }
+}
+
 // A run of fields whose bytes are fixed (numbers, stored runs, references to world objects and
 // assets, the strong ones read in place, whatever class their targets are of) is stored at once
 // where it fits; where it does not, or where a reference filter is asked about the

@@ -86,6 +86,30 @@ enum class StepKind : std::uint8_t {
     End,
 };
 
+// A Walk's last step, where it is of a kind a walk's last mostly is (an empty container, a
+// number), is marked: its kind with this bit. The walk then ends with that step, without the
+// dispatch of the End after it, which most objects the dirty check writes (four in five) would
+// pay: their walks end with an empty container mostly.
+constexpr std::uint8_t LastStepBit = 0x40;
+static_assert(static_cast<std::uint8_t>(StepKind::End) < LastStepBit);
+constexpr StepKind LastOf(StepKind kind) noexcept
+{
+    return static_cast<StepKind>(static_cast<std::uint8_t>(kind) | LastStepBit);
+}
+// The kinds a walk's last step is marked for.
+constexpr bool EndsWalkMarked(StepKind kind) noexcept
+{
+    switch (kind) {
+    case StepKind::Int32:
+    case StepKind::UInt32:
+    case StepKind::Single:
+    case StepKind::SpanList:
+    case StepKind::StoredCountDictionary:
+    case StepKind::StoredCountArray: return true;
+    default: return false;
+    }
+}
+
 struct WriteStep {
     StepKind Kind = StepKind::Generic;
     bool UseFullPrecision = false;
@@ -134,7 +158,8 @@ struct WritePlan {
         return std::span<const WriteStep>(Joined).first(Joined.size() - 1);
     }
     // The joined steps again, each run of fixed ones long enough to pay for its head led by a
-    // FixedRun step: the walk WriteJoined takes.
+    // FixedRun step: the walk WriteJoined takes. Its last step may be marked (LastOf), with an
+    // unmarked copy of it and another End after the End.
     std::vector<WriteStep> Walk;
     // Where the instance lies from its root object, for a class of the root object type: fixed
     // for an object of exactly the table's type, so that writing an object needs no cast.
@@ -304,10 +329,32 @@ const T& StorageAt(std::uintptr_t at) noexcept
         *fieldEnds++ = start + step.RunEnds[i];
 }
 
+// A marked last step that is no empty container is written by its unmarked copy, which the walk
+// keeps after its End (and an End after it): the walk goes on there. The write of each kind is then
+// in line once in each walk, not once more for its marked form.
+[[gnu::always_inline]] inline bool WriteMarkedCopy(const WriteStep*& walked) noexcept
+{
+    ++walked;
+    return true;
+}
+
+// The walk with field ends holds no marked step: its dispatch needs none of their code.
+[[gnu::always_inline]] inline void MarkedInWalkOnly() noexcept
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_unreachable();
+#endif
+}
+
+// The names of marked kinds are values the enumeration holds without naming them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wswitch"
+
 // In line in each walk over the steps: a call per field costs about as much as most fields' writes.
-// False, nothing written, for the end of a walk. A run's head leaves `walked` at the run's last
-// step where it wrote the run itself. `fieldEnds`: for the walk that notes field ends
-// (EndsWalk), where a StoredEnds step stores the ends of its fields but the last, and moves on.
+// False, nothing written, for the end of a walk, and after a marked last step. A run's head leaves
+// `walked` at the run's last step where it wrote the run itself. `fieldEnds`: for the walk that
+// notes field ends (EndsWalk), where a StoredEnds step stores the ends of its fields but the last,
+// and moves on.
 template <bool WithEnds = false>
 [[gnu::always_inline]] inline bool WriteStepTo(const WriteStep*& walked, std::uintptr_t instance, Serializer& w,
                                                std::int32_t** fieldEnds = nullptr)
@@ -316,6 +363,39 @@ template <bool WithEnds = false>
     const std::uintptr_t at = instance + step.Offset;
     switch (step.Kind) {
     case StepKind::End: return false;
+    // A walk's marked last step (only a Walk has one): a number, or an empty container's header,
+    // and the end.
+    case LastOf(StepKind::Int32):
+    case LastOf(StepKind::UInt32):
+    case LastOf(StepKind::Single):
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        w.Write(Load<std::uint32_t>(at));
+        return false;
+    case LastOf(StepKind::SpanList): {
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        std::uintptr_t ends[2];
+        std::memcpy(ends, reinterpret_cast<const void*>(at), sizeof(ends));
+        if (ends[0] != ends[1])
+            return WriteMarkedCopy(walked);
+        w.WriteEmptyInline<Sys::ContainerKind::List>(*step.Type, step.ContainerSet);
+        return false;
+    }
+    case LastOf(StepKind::StoredCountDictionary):
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        if (Sys::CountLayout::StoredCount(reinterpret_cast<const void*>(at), step.CountWord) != 0)
+            return WriteMarkedCopy(walked);
+        w.WriteEmptyInline<Sys::ContainerKind::Dictionary>(*step.Type, step.ContainerSet);
+        return false;
+    case LastOf(StepKind::StoredCountArray):
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        if (Sys::CountLayout::StoredCount(reinterpret_cast<const void*>(at), step.CountWord) != 0)
+            return WriteMarkedCopy(walked);
+        w.WriteEmptyInline<Sys::ContainerKind::Array>(*step.Type, step.ContainerSet);
+        return false;
     case StepKind::StoredEnds:
     case StepKind::StoredEndsWords4:
     case StepKind::StoredEndsWords8:
@@ -457,6 +537,8 @@ template <bool WithEnds = false>
         return false;
     }
 }
+
+#pragma GCC diagnostic pop
 
 // What PutFixedStep stores for an AssetThenCopy plan's two steps, from its numbers kept in locals
 // by a caller's loop (the stores could change any memory as far as the compiler knows).
