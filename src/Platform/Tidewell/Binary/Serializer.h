@@ -83,6 +83,13 @@ public:
         const auto at = static_cast<std::size_t>(_position.Value);
         return _bufferSize.Value - at >= size ? _buffer.data() + at : nullptr;
     }
+    // The same as a test, and where the bytes go when they fit: for a caller whose test would
+    // otherwise be followed by one of RoomFor's null.
+    bool HasRoomFor(std::size_t size) const noexcept
+    {
+        return _bufferSize.Value - static_cast<std::size_t>(_position.Value) >= size;
+    }
+    std::uint8_t* Cursor() noexcept { return _buffer.data() + _position.Value; }
     // `end` lies between the position and the end of the room RoomFor gave.
     void EndAt(const std::uint8_t* end) noexcept { _position.Value = static_cast<std::int32_t>(end - _buffer.data()); }
 

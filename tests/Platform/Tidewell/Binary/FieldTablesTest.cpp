@@ -9,6 +9,7 @@
 
 #include "BinaryTestSupport.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
@@ -911,6 +912,226 @@ TEST(BinaryFieldTables, AWalkEndingInANumberOrAContainerEndsThereEmptyOrNot)
             for (std::uint32_t room = 0; room <= expected.size(); ++room) {
                 const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
                 const ShortWrites w = WriteInto(f, table, *object, own, capacity, nullptr, warm);
+                const std::string where = name + (warm ? " warm" : "") + " room " + std::to_string(room);
+                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
+                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
+                EXPECT_EQ(w.planned, w.entries) << where;
+            }
+        }
+    }
+}
+
+namespace {
+
+// Numbers between references (which no copy of neighbouring numbers takes in), so that each field
+// is a step of its own: each table's walk has a run of them, of 4 steps (the shortest led by a
+// run's head) or longer, between texts, closing the walk, or before a last field that a walk ends
+// with.
+class RunOfFour : public Tidewell::WorldObject {
+    SYS_OBJECT(RunOfFour)
+public:
+    explicit RunOfFour(Sys::Blank b) : WorldObject(b) {}
+    std::string _name;
+    std::int32_t _a = 0;
+    std::shared_ptr<Card> _card;
+    std::int32_t _b = 0;
+    std::weak_ptr<Unit> _leader;
+    std::string _tail;
+};
+class RunClosingTheWalk : public Tidewell::WorldObject {
+    SYS_OBJECT(RunClosingTheWalk)
+public:
+    explicit RunClosingTheWalk(Sys::Blank b) : WorldObject(b) {}
+    std::string _name;
+    std::int32_t _a = 0;
+    std::shared_ptr<Card> _card;
+    std::uint8_t _b = 0;
+    std::shared_ptr<Unit> _unit;
+    std::int16_t _c = 0;
+    std::weak_ptr<Unit> _leader;
+    double _d = 0;
+    std::shared_ptr<Card> _other;
+    std::uint32_t _e = 0;
+};
+class RunBeforeAList : public Tidewell::WorldObject {
+    SYS_OBJECT(RunBeforeAList)
+public:
+    explicit RunBeforeAList(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _a = 0;
+    std::shared_ptr<Card> _card;
+    std::int64_t _b = 0;
+    std::shared_ptr<Unit> _unit;
+    std::vector<std::int64_t> _last;
+};
+class RunBeforeADictionary : public Tidewell::WorldObject {
+    SYS_OBJECT(RunBeforeADictionary)
+public:
+    explicit RunBeforeADictionary(Sys::Blank b) : WorldObject(b) {}
+    std::string _name;
+    std::uint8_t _a = 0;
+    std::shared_ptr<Card> _card;
+    std::int32_t _b = 0;
+    std::weak_ptr<Unit> _leader;
+    std::uint8_t _c = 0;
+    Sys::Dictionary<std::int32_t, std::int32_t> _last;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(RunOfFour, "BinaryTest.RunOfFour")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_name", &RunOfFour::_name).NonPublic().SerializeField();
+    t.Field("_a", &RunOfFour::_a).NonPublic().SerializeField();
+    t.Field("_card", &RunOfFour::_card).NonPublic().SerializeField();
+    t.Field("_b", &RunOfFour::_b).NonPublic().SerializeField();
+    t.Field("_leader", &RunOfFour::_leader).NonPublic().SerializeField();
+    t.Field("_tail", &RunOfFour::_tail).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(RunClosingTheWalk, "BinaryTest.RunClosingTheWalk")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_name", &RunClosingTheWalk::_name).NonPublic().SerializeField();
+    t.Field("_a", &RunClosingTheWalk::_a).NonPublic().SerializeField();
+    t.Field("_card", &RunClosingTheWalk::_card).NonPublic().SerializeField();
+    t.Field("_b", &RunClosingTheWalk::_b).NonPublic().SerializeField();
+    t.Field("_unit", &RunClosingTheWalk::_unit).NonPublic().SerializeField();
+    t.Field("_c", &RunClosingTheWalk::_c).NonPublic().SerializeField();
+    t.Field("_leader", &RunClosingTheWalk::_leader).NonPublic().SerializeField();
+    t.Field("_d", &RunClosingTheWalk::_d).NonPublic().SerializeField();
+    t.Field("_other", &RunClosingTheWalk::_other).NonPublic().SerializeField();
+    t.Field("_e", &RunClosingTheWalk::_e).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(RunBeforeAList, "BinaryTest.RunBeforeAList")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_a", &RunBeforeAList::_a).NonPublic().SerializeField();
+    t.Field("_card", &RunBeforeAList::_card).NonPublic().SerializeField();
+    t.Field("_b", &RunBeforeAList::_b).NonPublic().SerializeField();
+    t.Field("_unit", &RunBeforeAList::_unit).NonPublic().SerializeField();
+    t.Field("_last", &RunBeforeAList::_last).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(RunBeforeADictionary, "BinaryTest.RunBeforeADictionary")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_name", &RunBeforeADictionary::_name).NonPublic().SerializeField();
+    t.Field("_a", &RunBeforeADictionary::_a).NonPublic().SerializeField();
+    t.Field("_card", &RunBeforeADictionary::_card).NonPublic().SerializeField();
+    t.Field("_b", &RunBeforeADictionary::_b).NonPublic().SerializeField();
+    t.Field("_leader", &RunBeforeADictionary::_leader).NonPublic().SerializeField();
+    t.Field("_c", &RunBeforeADictionary::_c).NonPublic().SerializeField();
+    t.Field("_last", &RunBeforeADictionary::_last).NonPublic().SerializeField();
+}
+
+// A run of fixed fields stored at once ends where its bytes do, at its own last step: the walk
+// goes on with the field after it (a text, a last list or dictionary, empty or not) or ends with
+// it, so that the object written twice in a row is its bytes twice. In a writer with less room,
+// cold or warm, the planned write fails where the entries' own writes fail, having written what
+// they wrote (the run walked field by field where it does not fit).
+TEST(BinaryFieldTables, ARunOfFixedFieldsEndsAtItsLastStepAtEveryRoom)
+{
+    using Tidewell::Binary::Detail::StepKind;
+    UnitFixture f;
+    for (const Sys::TypeInfo* type : {&TypeOf<RunOfFour>(), &TypeOf<RunClosingTheWalk>(), &TypeOf<RunBeforeAList>(),
+                                      &TypeOf<RunBeforeADictionary>()})
+        f.registry->RegisterComplexType(*type);
+    ASSERT_FALSE(f.registry->HasErrors());
+    const auto four = [&](std::int32_t first, bool linked) {
+        auto made = f.Object<RunOfFour>(80);
+        made->_name = "ab";
+        made->_a = first;
+        made->_b = 0x01020304;
+        made->_tail = "cde";
+        if (linked) {
+            made->_card = f.card;
+            made->_leader = f.target;
+        }
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    const auto closing = [&](bool linked) {
+        auto made = f.Object<RunClosingTheWalk>(81);
+        made->_name = "x";
+        made->_a = -7;
+        made->_b = 0xA5;
+        made->_c = -300;
+        made->_d = 0.1;
+        made->_e = 0xFFFFFFFF;
+        if (linked) {
+            made->_card = f.card;
+            made->_unit = f.target;
+            made->_leader = f.target;
+            made->_other = f.card;
+        }
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    const auto list = [&](std::vector<std::int64_t> last) {
+        auto made = f.Object<RunBeforeAList>(82);
+        made->_a = 1;
+        made->_card = f.card;
+        made->_b = -0x123456789ll;
+        made->_unit = f.target;
+        made->_last = std::move(last);
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    const auto dictionary = [&](std::initializer_list<std::pair<std::int32_t, std::int32_t>> last) {
+        auto made = f.Object<RunBeforeADictionary>(83);
+        made->_name = "d";
+        made->_a = 1;
+        made->_card = f.card;
+        made->_b = 0x7FFFFFFF;
+        made->_c = 3;
+        for (const auto& [key, value] : last)
+            made->_last.Add(key, value);
+        return std::shared_ptr<Tidewell::WorldObject>(made);
+    };
+    struct Case {
+        std::shared_ptr<Tidewell::WorldObject> object;
+        // The run's steps, and the kind of the walk's step after them.
+        std::uint32_t runSteps;
+        StepKind after;
+    };
+    const Case cases[] = {
+        {four(0, true), 4, StepKind::String},
+        {four(-1, false), 4, StepKind::String},
+        {closing(false), 9, StepKind::End},
+        {closing(true), 9, StepKind::End},
+        {list({}), 4, Tidewell::Binary::Detail::LastOf(StepKind::SpanList)},
+        {list({-1, 0x0102030405060708}), 4, Tidewell::Binary::Detail::LastOf(StepKind::SpanList)},
+        {dictionary({}), 5, Tidewell::Binary::Detail::LastOf(StepKind::StoredCountDictionary)},
+        {dictionary({{1, 2}, {-3, 4}}), 5, Tidewell::Binary::Detail::LastOf(StepKind::StoredCountDictionary)},
+    };
+    for (const Case& c : cases) {
+        const Tidewell::WorldObject& object = *c.object;
+        const auto& table = f.Table(object.GetType());
+        const auto own = [&](Serializer& w) {
+            Fields::Serialize(table, object, static_cast<Tidewell::Binary::ISerializer&>(w));
+        };
+        Serializer whole = f.Writer();
+        own(whole);
+        const Bytes expected = Written(whole);
+        Serializer planned = f.Writer();
+        Fields::Serialize(table, object, planned);
+        Fields::Serialize(table, object, planned);
+        Bytes twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        const std::string name = object.GetType().Name() + " of " + std::to_string(expected.size()) + " bytes";
+        EXPECT_EQ(Written(planned), twice) << name;
+        // The walk holds the run the case is about, led by its head.
+        const Tidewell::Binary::Detail::WritePlan* plan = table.Plan();
+        ASSERT_NE(plan, nullptr) << name;
+        const auto head = std::find_if(plan->Walk.begin(), plan->Walk.end(),
+                                       [](const auto& step) { return step.Kind == StepKind::FixedRun; });
+        ASSERT_NE(head, plan->Walk.end()) << name;
+        EXPECT_EQ(head->RunSteps, c.runSteps) << name;
+        ASSERT_GT(plan->Walk.end() - head, static_cast<std::ptrdiff_t>(c.runSteps + 1)) << name;
+        EXPECT_EQ(head[c.runSteps + 1].Kind, c.after) << name;
+        for (const bool warm : {false, true}) {
+            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+                const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
+                const ShortWrites w = WriteInto(f, table, object, own, capacity, nullptr, warm);
                 const std::string where = name + (warm ? " warm" : "") + " room " + std::to_string(room);
                 EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
                 EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;

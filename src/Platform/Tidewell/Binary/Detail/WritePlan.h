@@ -290,14 +290,16 @@ const T& StorageAt(std::uintptr_t at) noexcept
     const WriteStep& head = *step;
     if (head.RunNamesObjects && w.FiltersReferences())
         return;
-    std::uint8_t* out = w.RoomFor(head.Size);
     // Where the run does not fit, its steps are walked one by one, and fail where the buffer ends.
-    if (!out)
+    if (!w.HasRoomFor(head.Size))
         return;
-    const WriteStep* const last = step + head.RunSteps;
+    // Every step of a run stores a byte at least: the run ends where its bytes do, with no count of
+    // its steps kept through the stores.
+    std::uint8_t* out = w.Cursor();
+    const std::uint8_t* const end = out + head.Size;
     do
         out = PutFixedStep(*++step, instance, out);
-    while (step != last);
+    while (out != end);
     w.EndAt(out);
 }
 
