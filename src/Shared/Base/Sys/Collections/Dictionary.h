@@ -37,7 +37,9 @@ class Dictionary {
         K key;
         V value;
         template <class KA, class... VA>
-        explicit Entry(KA&& k, VA&&... v) : key(std::forward<KA>(k)), value(std::forward<VA>(v)...)
+        explicit Entry(KA&& k, VA&&... v) noexcept(
+            std::is_nothrow_constructible_v<K, KA&&> && std::is_nothrow_constructible_v<V, VA&&...>)
+            : key(std::forward<KA>(k)), value(std::forward<VA>(v)...)
         {
         }
     };

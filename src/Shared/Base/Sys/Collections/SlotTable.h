@@ -246,8 +246,12 @@ public:
             return Append(hash, std::forward<Args>(args)...);
         }
         auto& slot = Slot(index);
-        // A vacated slot holds no entry (Vacate ended it), so there is none to end first.
-        std::construct_at(&slot.entry, std::in_place, std::forward<Args>(args)...);
+        // A vacated slot holds no entry (Vacate ended it), so there is none to end first; an entry
+        // that may fail to be made is made by the slot's own means, which stay whole if it does.
+        if constexpr (std::is_nothrow_constructible_v<Entry, Args&&...>)
+            std::construct_at(&slot.entry, std::in_place, std::forward<Args>(args)...);
+        else
+            slot.entry.emplace(std::forward<Args>(args)...);
         _freeList = slot.next;
         slot.hash = hash;
         auto& head = _buckets[BucketOf(hash)];

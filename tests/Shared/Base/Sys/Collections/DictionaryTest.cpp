@@ -461,7 +461,8 @@ TEST(Dictionary, AddAbsentTakesTheVacatedSlotAndGivesTheStoredValue)
 // The in-line insertion takes the slot AddAbsent takes from every starting state: a fresh table,
 // room reserved short of a power of two, a copy with no spare room in its row, vacated slots and a
 // table emptied after use; through the appends that grow the row, the reuse of vacated slots and
-// the look-ups. Its value is made once, also where the table grows.
+// the look-ups. Its value is made once, also where the table grows, and one that fails to be made
+// leaves the table as it was.
 TEST(Dictionary, AddAbsentInLineStoresWhereAddAbsentWould)
 {
     using Numbers = Dictionary<int, std::shared_ptr<int>>;
@@ -514,6 +515,21 @@ TEST(Dictionary, AddAbsentInLineStoresWhereAddAbsentWould)
             EXPECT_EQ(**value, **plain.Find(k)) << name << " " << k;
         }
     }
+
+    // A value that fails to be made in a vacated slot leaves the slot to the next entry.
+    Dictionary<int, Fragile> fragile;
+    for (int k = 0; k < 4; ++k)
+        fragile.AddAbsentInLine(k, Fragile(k));
+    fragile.Remove(1);
+    const Fragile copied(9);
+    Fragile::failing = true;
+    EXPECT_THROW(fragile.AddAbsentInLine(9, copied), std::runtime_error);
+    Fragile::failing = false;
+    EXPECT_EQ(fragile.Find(9), nullptr);
+    EXPECT_EQ(KeysOf(fragile), (std::vector<int>{0, 2, 3}));
+    fragile.AddAbsentInLine(9, copied);
+    EXPECT_EQ(KeysOf(fragile), (std::vector<int>{0, 9, 2, 3}));
+    EXPECT_EQ(fragile.Find(9)->v, 9);
 
     // Made in its slot from what is passed: a weak reference from the owner.
     const auto owner = number(7);
