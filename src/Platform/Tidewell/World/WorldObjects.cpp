@@ -101,11 +101,18 @@ void WorldObjects::Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj
     // A world hands its ids out one after the other, so a new object's id is above every id the
     // map has held since it was last emptied: such an id cannot be present, and is stored without
     // the search that refuses one.
-    if (id > _idCeiling) {
+    // The search and its error line are a call of their own, so that the common path, with the
+    // map's insertion in line, makes no call and saves no registers.
+    if (id > _idCeiling) [[likely]] {
         _idCeiling = id;
-        _objects.AddAbsent(id, std::weak_ptr<WorldObject>(obj));
+        _objects.AddAbsentInLine(id, obj);
         return;
     }
+    AddSearched(id, obj);
+}
+
+void WorldObjects::AddSearched(std::uint32_t id, const std::shared_ptr<WorldObject>& obj)
+{
     _objects.Add(id, obj);
 }
 

@@ -128,6 +128,8 @@ private:
     void AddRecord();
     // OnUpdate from the object's weak reference when every record is pending.
     [[gnu::noinline]] void OnUpdateGrowing(const std::weak_ptr<WorldObject>& self);
+    // Add's entry of an id not above every id entered before: searched for first.
+    [[gnu::noinline]] void AddSearched(std::uint32_t id, const std::shared_ptr<WorldObject>& obj);
     void Record(Change::EType type, std::shared_ptr<WorldObject>&& obj)
     {
         Change& record = Take();

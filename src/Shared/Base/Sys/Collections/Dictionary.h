@@ -37,7 +37,9 @@ class Dictionary {
         K key;
         V value;
         template <class KA, class... VA>
-        explicit Entry(KA&& k, VA&&... v) : key(std::forward<KA>(k)), value(std::forward<VA>(v)...)
+        explicit Entry(KA&& k, VA&&... v) noexcept(
+            std::is_nothrow_constructible_v<K, KA&&> && std::is_nothrow_constructible_v<V, VA&&...>)
+            : key(std::forward<KA>(k)), value(std::forward<VA>(v)...)
         {
         }
     };
@@ -45,6 +47,13 @@ class Dictionary {
         static const K& Get(const Entry& e) noexcept { return e.key; }
     };
     using Table = Detail::SlotTable<Entry, K, KeyOfEntry, Hash, Eq, false>;
+    // A small key is passed by value, so that a caller in line need not keep it in memory.
+    using KeyArg = std::conditional_t<std::is_trivially_copyable_v<K> && sizeof(K) <= sizeof(void*), K, const K&>;
+    template <class A>
+    [[gnu::noinline]] void AddAbsentGrowing(KeyArg key, A&& value)
+    {
+        _table.InsertNew(_table.HashOf(key), key, std::forward<A>(value));
+    }
     static constexpr bool TextKeyed = std::is_same_v<K, std::string> && std::is_same_v<Hash, std::hash<std::string>> &&
                                       std::is_same_v<Eq, std::equal_to<std::string>>;
 
@@ -272,6 +281,18 @@ public:
     V& AddAbsent(const K& key, V&& value)
     {
         return _table.At(_table.InsertNew(_table.HashOf(key), key, std::move(value))).value;
+    }
+
+    // AddAbsent for a caller on a hot path, the value made in its slot from `value`: an entry that
+    // takes a vacated slot or room the table has is stored in line without a call (see
+    // SlotTable::InsertNewInRoom), one that makes the table grow through a call of its own. The
+    // entry lands where AddAbsent would put it.
+    template <class A>
+    void AddAbsentInLine(const K& key, A&& value)
+    {
+        // Where there is no room nothing is made from `value`, which the growing call then takes.
+        if (_table.InsertNewInRoom(_table.HashOf(key), key, std::forward<A>(value)) < 0) [[unlikely]]
+            AddAbsentGrowing(key, std::forward<A>(value));
     }
 
     // Counts as a change, as Set's replacement of a value does, so that walks begun before it

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -220,6 +221,38 @@ public:
             return Append(hash, std::forward<Args>(args)...);
         }
         auto& slot = Slot(index);
+        slot.hash = hash;
+        auto& head = _buckets[BucketOf(hash)];
+        slot.next = head;
+        head = index;
+        ++_count;
+        ++_version;
+        return index;
+    }
+
+    // InsertNew for a caller on a hot path, where a vacated slot is there to take or the row's end
+    // has room that neither the row nor the buckets must grow for: in line without a call, so that
+    // the common path saves no registers. -1, and nothing is made from `args`, where the table
+    // would have to grow: the caller then calls InsertNew. The entry lands where InsertNew would
+    // put it.
+    template <class... Args>
+    std::int32_t InsertNewInRoom(std::size_t hash, Args&&... args)
+    {
+        const std::int32_t index = _freeList;
+        if (index < 0) {
+            const std::size_t used = _slots.size();
+            if (used >= _buckets.size() || used == _slots.capacity()) [[unlikely]]
+                return -1;
+            return Append(hash, std::forward<Args>(args)...);
+        }
+        auto& slot = Slot(index);
+        // A vacated slot holds no entry (Vacate ended it), so there is none to end first; an entry
+        // that may fail to be made is made by the slot's own means, which stay whole if it does.
+        if constexpr (std::is_nothrow_constructible_v<Entry, Args&&...>)
+            std::construct_at(&slot.entry, std::in_place, std::forward<Args>(args)...);
+        else
+            slot.entry.emplace(std::forward<Args>(args)...);
+        _freeList = slot.next;
         slot.hash = hash;
         auto& head = _buckets[BucketOf(hash)];
         slot.next = head;

@@ -458,6 +458,88 @@ TEST(Dictionary, AddAbsentTakesTheVacatedSlotAndGivesTheStoredValue)
     EXPECT_EQ(*d[10], "ten");
 }
 
+// The in-line insertion takes the slot AddAbsent takes from every starting state: a fresh table,
+// room reserved short of a power of two, a copy with no spare room in its row, vacated slots and a
+// table emptied after use; through the appends that grow the row, the reuse of vacated slots and
+// the look-ups. Its value is made once, also where the table grows, and one that fails to be made
+// leaves the table as it was.
+TEST(Dictionary, AddAbsentInLineStoresWhereAddAbsentWould)
+{
+    using Numbers = Dictionary<int, std::shared_ptr<int>>;
+    const auto number = [](int k) { return std::make_shared<int>(k); };
+    const std::vector<std::pair<const char*, std::function<Numbers()>>> starts = {
+        {"fresh", [] { return Numbers(); }},
+        {"room for 11", [] { return Numbers(11); }},
+        {"copied full",
+         [&] {
+             Numbers d;
+             for (int k = 0; k < 5; ++k)
+                 d.Add(k, number(k));
+             return Numbers(d);
+         }},
+        {"vacated slots",
+         [&] {
+             Numbers d;
+             for (int k = 0; k < 7; ++k)
+                 d.Add(k, number(k));
+             for (const int k : {2, 5, 0})
+                 d.Remove(k);
+             return d;
+         }},
+        {"emptied",
+         [&] {
+             Numbers d;
+             for (int k = 0; k < 9; ++k)
+                 d.Add(k, number(k));
+             for (int k = 0; k < 9; ++k)
+                 d.Remove(k);
+             return d;
+         }},
+    };
+    for (const auto& [name, start] : starts) {
+        Numbers plain = start();
+        Numbers inLine = start();
+        for (int k = 100; k < 160; ++k) {
+            plain.AddAbsent(k, number(k));
+            inLine.AddAbsentInLine(k, number(k));
+            if (k % 3 == 0) {
+                for (Numbers* d : {&plain, &inLine})
+                    d->Remove(k - 4);
+            }
+            ASSERT_EQ(KeysOf(inLine), KeysOf(plain)) << name << " " << k;
+        }
+        for (const int k : KeysOf(plain)) {
+            const auto* value = inLine.Find(k);
+            ASSERT_NE(value, nullptr) << name << " " << k;
+            ASSERT_NE(*value, nullptr) << name << " " << k;
+            EXPECT_EQ(**value, **plain.Find(k)) << name << " " << k;
+        }
+    }
+
+    // A value that fails to be made in a vacated slot leaves the slot to the next entry.
+    Dictionary<int, Fragile> fragile;
+    for (int k = 0; k < 4; ++k)
+        fragile.AddAbsentInLine(k, Fragile(k));
+    fragile.Remove(1);
+    const Fragile copied(9);
+    Fragile::failing = true;
+    EXPECT_THROW(fragile.AddAbsentInLine(9, copied), std::runtime_error);
+    Fragile::failing = false;
+    EXPECT_EQ(fragile.Find(9), nullptr);
+    EXPECT_EQ(KeysOf(fragile), (std::vector<int>{0, 2, 3}));
+    fragile.AddAbsentInLine(9, copied);
+    EXPECT_EQ(KeysOf(fragile), (std::vector<int>{0, 9, 2, 3}));
+    EXPECT_EQ(fragile.Find(9)->v, 9);
+
+    // Made in its slot from what is passed: a weak reference from the owner.
+    const auto owner = number(7);
+    Dictionary<int, std::weak_ptr<int>> weak;
+    for (int k = 0; k < 20; ++k)
+        weak.AddAbsentInLine(k, owner);
+    EXPECT_EQ(weak.Find(19)->lock(), owner);
+    EXPECT_EQ(owner.use_count(), 1);
+}
+
 TEST(Dictionary, AnEntryThatFailsToBeMadeLeavesTheTableAsItWas)
 {
     // Appended where the row and its buckets grow (the ninth slot), appended within the row, and
