@@ -340,6 +340,17 @@ const T& StorageAt(std::uintptr_t at) noexcept
     return true;
 }
 
+// A marked last container of a stored count: its empty header and the end, or its unmarked copy.
+template <Sys::ContainerKind Kind>
+[[gnu::always_inline]] inline bool WriteMarkedStoredCount(const WriteStep*& walked, const WriteStep& step,
+                                                          std::uintptr_t at, Serializer& w)
+{
+    if (Sys::CountLayout::StoredCount(reinterpret_cast<const void*>(at), step.CountWord) != 0)
+        return WriteMarkedCopy(walked);
+    w.WriteEmptyInline<Kind>(*step.Type, step.ContainerSet);
+    return false;
+}
+
 // The walk with field ends holds no marked step: its dispatch needs none of their code.
 [[gnu::always_inline]] inline void MarkedInWalkOnly() noexcept
 {
@@ -387,17 +398,11 @@ template <bool WithEnds = false>
     case LastOf(StepKind::StoredCountDictionary):
         if constexpr (WithEnds)
             MarkedInWalkOnly();
-        if (Sys::CountLayout::StoredCount(reinterpret_cast<const void*>(at), step.CountWord) != 0)
-            return WriteMarkedCopy(walked);
-        w.WriteEmptyInline<Sys::ContainerKind::Dictionary>(*step.Type, step.ContainerSet);
-        return false;
+        return WriteMarkedStoredCount<Sys::ContainerKind::Dictionary>(walked, step, at, w);
     case LastOf(StepKind::StoredCountArray):
         if constexpr (WithEnds)
             MarkedInWalkOnly();
-        if (Sys::CountLayout::StoredCount(reinterpret_cast<const void*>(at), step.CountWord) != 0)
-            return WriteMarkedCopy(walked);
-        w.WriteEmptyInline<Sys::ContainerKind::Array>(*step.Type, step.ContainerSet);
-        return false;
+        return WriteMarkedStoredCount<Sys::ContainerKind::Array>(walked, step, at, w);
     case StepKind::StoredEnds:
     case StepKind::StoredEndsWords4:
     case StepKind::StoredEndsWords8:

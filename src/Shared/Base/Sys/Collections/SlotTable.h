@@ -204,30 +204,19 @@ public:
     template <class... Args>
     std::int32_t InsertNew(std::size_t hash, Args&&... args)
     {
-        std::int32_t index;
-        if (_freeList >= 0) {
-            index = _freeList;
+        if (const std::int32_t index = _freeList; index >= 0) {
             auto& slot = Slot(index);
             slot.entry.emplace(std::forward<Args>(args)...);
-            _freeList = slot.next;
-        } else {
-            if (_slots.size() + 1 > _buckets.size()) {
-                // The arguments may name an entry of this very table, which the row's growth
-                // moves away: the entry is made before it, and moved into its slot after.
-                Entry made(std::forward<Args>(args)...);
-                Grow();
-                return Append(hash, std::move(made));
-            }
-            return Append(hash, std::forward<Args>(args)...);
+            return LinkVacated(slot, index, hash);
         }
-        auto& slot = Slot(index);
-        slot.hash = hash;
-        auto& head = _buckets[BucketOf(hash)];
-        slot.next = head;
-        head = index;
-        ++_count;
-        ++_version;
-        return index;
+        if (_slots.size() + 1 > _buckets.size()) {
+            // The arguments may name an entry of this very table, which the row's growth moves
+            // away: the entry is made before it, and moved into its slot after.
+            Entry made(std::forward<Args>(args)...);
+            Grow();
+            return Append(hash, std::move(made));
+        }
+        return Append(hash, std::forward<Args>(args)...);
     }
 
     // InsertNew for a caller on a hot path, where a vacated slot is there to take or the row's end
@@ -252,14 +241,7 @@ public:
             std::construct_at(&slot.entry, std::in_place, std::forward<Args>(args)...);
         else
             slot.entry.emplace(std::forward<Args>(args)...);
-        _freeList = slot.next;
-        slot.hash = hash;
-        auto& head = _buckets[BucketOf(hash)];
-        slot.next = head;
-        head = index;
-        ++_count;
-        ++_version;
-        return index;
+        return LinkVacated(slot, index, hash);
     }
 
     // An empty table takes copies of every entry of `other`, slot for slot with their hashes and
@@ -411,6 +393,20 @@ private:
     std::size_t BucketOf(std::size_t hash) const noexcept
     {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> _shift);
+    }
+
+    // A vacated slot whose entry was just made leaves the free list for its bucket's chain: the end
+    // of both insertions that take one.
+    std::int32_t LinkVacated(SlotData& slot, std::int32_t index, std::size_t hash) noexcept
+    {
+        _freeList = slot.next;
+        slot.hash = hash;
+        auto& head = _buckets[BucketOf(hash)];
+        slot.next = head;
+        head = index;
+        ++_count;
+        ++_version;
+        return index;
     }
 
     // Made whole in place at the row's end, chained ahead of its bucket: a failed construction
