@@ -121,16 +121,9 @@ void IWorld::Shutdown() noexcept
 
 void IWorld::Bind(WorldObject& obj, std::uint32_t id, IWorld* world, const std::shared_ptr<WorldObject>& self)
 {
-    // SetWorld's steps without its call, as for an object made in the world (WorldWrapper::New):
-    // a replica binds every object it receives.
-    if (world != nullptr) {
-        obj.id_ = id;
-        obj.world_ = world;
-        obj.worldLink_ = world->weak_from_this();
-        obj.ClearFlag(ESystemFlags::Updated);
-    } else {
-        obj.SetWorld(id, nullptr);
-    }
+    // In line, as for an object made in the world (WorldWrapper::New): a replica binds every object
+    // it receives.
+    obj.JoinWorld(id, world, world != nullptr ? world->weak_from_this() : std::weak_ptr<IWorld>());
     if (obj.self_.expired())
         obj.self_ = self;
 }

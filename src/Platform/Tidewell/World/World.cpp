@@ -49,13 +49,10 @@ void WorldWrapper::New(std::shared_ptr<WorldObject>&& obj)
 {
     const std::uint32_t id = ++idLast_;
     WorldObject& made = *obj;
-    // Bind's two steps here, at every object made, rather than through its call; SetWorld's own
-    // steps too, without its call. Whether the world has a shared owner, which SetWorld asks at
-    // every object, is asked at its first object only (below): the link copied is the same for all.
-    made.id_ = id;
-    made.world_ = this;
-    made.worldLink_ = weak_from_this();
-    made.ClearFlag(ESystemFlags::Updated);
+    // Bind's two steps here, at every object made, rather than through its call. Whether the world
+    // has a shared owner, which SetWorld asks at every object, is asked at its first object only
+    // (below): the link is the same for all.
+    made.JoinWorld(id, this, weak_from_this());
     if (made.self_.expired())
         made.self_ = obj;
     Registry().Add(id, obj);

@@ -106,28 +106,9 @@ WorldObject::~WorldObject() = default;
 
 void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
 {
-    id_ = id;
-    world_ = value;
-    if (value != nullptr) {
-        worldLink_ = value->weak_from_this();
-        SYS_ASSERT(!worldLink_.expired(), "a world core is owned by a std::shared_ptr");
-    } else {
-        worldLink_.reset();
-    }
-    ClearFlag(ESystemFlags::Updated);
+    JoinWorld(id, value, value != nullptr ? value->weak_from_this() : std::weak_ptr<IWorld>());
+    SYS_ASSERT(value == nullptr || !worldLink_.expired(), "a world core is owned by a std::shared_ptr");
 }
-
-// The error line of a destroyed object that changes, apart from IsDirty: building it needs a frame
-// that every mark would otherwise set up, also the many that find the object marked already.
-namespace Detail {
-void ReportDestroyedChange(const WorldObject& obj);
-void ReportDestroyedChange(const WorldObject& obj)
-{
-    Core::Log::Write(Core::ELogLevel::Error,
-                     Sys::Format("Object destroyed and changing (type={0} id={1})", obj.GetType().Name(), obj.Id()),
-                     ObjectModule(), "IsDirty", __LINE__);
-}
-} // namespace Detail
 
 namespace {
 
@@ -162,9 +143,13 @@ void IWorld::AddDirty(WorldObject& obj, bool force)
     RecordDirty(*world_, self_, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
 }
 
+// Out of line and cold: building the error line needs a frame that every mark would otherwise set
+// up, also the many that find the object marked already.
 void WorldObject::ChangeDestroyed()
 {
-    Detail::ReportDestroyedChange(*this);
+    Core::Log::Write(Core::ELogLevel::Error,
+                     Sys::Format("Object destroyed and changing (type={0} id={1})", GetType().Name(), Id()),
+                     ObjectModule(), "IsDirty", __LINE__);
     MarkChanged();
 }
 

@@ -140,6 +140,15 @@ private:
     void ChangeDirty(bool value);
     // The mark of a destroyed object: the error line, then the mark.
     [[gnu::cold, gnu::noinline]] void ChangeDestroyed();
+    // SetWorld's steps in line, `link` being `world`'s own (empty for none), for the world's making
+    // and binding of its objects: whether the world has a shared owner is asked once a world there.
+    void JoinWorld(std::uint32_t id, IWorld* world, std::weak_ptr<IWorld>&& link) noexcept
+    {
+        id_ = id;
+        world_ = world;
+        worldLink_ = std::move(link);
+        ClearFlag(ESystemFlags::Updated);
+    }
     // Sets Updated and records the object in its world (WorldObject.cpp).
     inline void MarkChanged();
     // Also usable from T's own constructor, where a dynamic cast would not see T yet.

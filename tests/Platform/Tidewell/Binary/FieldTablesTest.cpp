@@ -692,6 +692,42 @@ ShortWrites WriteInto(UnitFixture& f, const Tidewell::Binary::FieldsInfo& table,
     return result;
 }
 
+// The planned write of `object` against its entries' own writes: the object written twice in a row
+// is its bytes twice (the walk stops at its own end and goes on to no other step), and at every room,
+// by a writer cold or warm, the planned write fails where the entries' writes fail, having written
+// what they wrote. The bytes of one write; `name` leads each failure's message.
+Bytes ExpectPlannedAsEntriesAtEveryRoom(UnitFixture& f, const Tidewell::Binary::FieldsInfo& table,
+                                        const Sys::Object& object, const std::string& name)
+{
+    const auto own = [&](Serializer& w) {
+        Fields::Serialize(table, object, static_cast<Tidewell::Binary::ISerializer&>(w));
+    };
+    Serializer whole = f.Writer();
+    own(whole);
+    const Bytes expected = Written(whole);
+    Bytes twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    Serializer planned = f.Writer();
+    Fields::Serialize(table, object, planned);
+    Fields::Serialize(table, object, planned);
+    EXPECT_EQ(Written(planned), twice) << name;
+    for (const bool warm : {false, true}) {
+        for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+            // A warm writer writes the object once in full first, then has `room` bytes left.
+            const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
+            const ShortWrites w = WriteInto(f, table, object, own, capacity, nullptr, warm);
+            const std::string where = name + (warm ? " warm" : "") + " room " + std::to_string(room);
+            EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
+            EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
+            EXPECT_EQ(w.planned, w.entries) << where;
+            if (!w.plannedFailed) {
+                EXPECT_EQ(w.planned, warm ? twice : expected) << where;
+            }
+        }
+    }
+    return expected;
+}
+
 } // namespace
 
 // A planned write copies a list of 32-bit integers as its storage's bytes where they fit; in a
@@ -755,30 +791,8 @@ TEST(BinaryFieldTables, PlannedEmptyContainersFailWhereTheEntriesWritesFail)
     some->_scores.Add(leader, 3);
     some->_path = {Sys::Vector3(1.0f, 2.0f, 3.0f)};
     for (const Bag* bag : {empty.get(), some.get()}) {
-        const auto own = [&](Serializer& w) {
-            Fields::Serialize(table, *bag, static_cast<Tidewell::Binary::ISerializer&>(w));
-        };
-        Serializer whole = f.Writer();
-        own(whole);
-        const Bytes expected = Written(whole);
+        const Bytes expected = ExpectPlannedAsEntriesAtEveryRoom(f, table, *bag, std::to_string(bag->Id()));
         EXPECT_EQ(f.Full(*bag), expected);
-        Bytes twice = expected;
-        twice.insert(twice.end(), expected.begin(), expected.end());
-        for (const bool warm : {false, true}) {
-            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
-                // A warm writer writes the bag once in full first, then has `room` bytes left.
-                const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
-                const ShortWrites w = WriteInto(f, table, *bag, own, capacity, nullptr, warm);
-                const std::string where = std::to_string(bag->Id()) + (warm ? " warm" : "") + " room " +
-                                          std::to_string(room);
-                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
-                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
-                EXPECT_EQ(w.planned, w.entries) << where;
-                if (!w.plannedFailed) {
-                    EXPECT_EQ(w.planned, warm ? twice : expected) << where;
-                }
-            }
-        }
     }
 }
 
@@ -893,31 +907,10 @@ TEST(BinaryFieldTables, AWalkEndingInANumberOrAContainerEndsThereEmptyOrNot)
         dictionary({{1, 2}}),
         dictionary({{1, 2}, {-3, 4}}),
     };
-    for (const std::shared_ptr<Tidewell::WorldObject>& object : objects) {
-        const auto& table = f.Table(object->GetType());
-        const auto own = [&](Serializer& w) {
-            Fields::Serialize(table, *object, static_cast<Tidewell::Binary::ISerializer&>(w));
-        };
-        Serializer whole = f.Writer();
-        own(whole);
-        const Bytes expected = Written(whole);
-        Serializer planned = f.Writer();
-        Fields::Serialize(table, *object, planned);
-        Fields::Serialize(table, *object, planned);
-        Bytes twice = expected;
-        twice.insert(twice.end(), expected.begin(), expected.end());
-        const std::string name = object->GetType().Name() + " of " + std::to_string(expected.size()) + " bytes";
-        EXPECT_EQ(Written(planned), twice) << name;
-        for (const bool warm : {false, true}) {
-            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
-                const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
-                const ShortWrites w = WriteInto(f, table, *object, own, capacity, nullptr, warm);
-                const std::string where = name + (warm ? " warm" : "") + " room " + std::to_string(room);
-                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
-                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
-                EXPECT_EQ(w.planned, w.entries) << where;
-            }
-        }
+    for (std::size_t i = 0; i < std::size(objects); ++i) {
+        const Tidewell::WorldObject& object = *objects[i];
+        ExpectPlannedAsEntriesAtEveryRoom(f, f.Table(object.GetType()), object,
+                                          object.GetType().Name() + " case " + std::to_string(i));
     }
 }
 
@@ -1106,19 +1099,8 @@ TEST(BinaryFieldTables, ARunOfFixedFieldsEndsAtItsLastStepAtEveryRoom)
     for (const Case& c : cases) {
         const Tidewell::WorldObject& object = *c.object;
         const auto& table = f.Table(object.GetType());
-        const auto own = [&](Serializer& w) {
-            Fields::Serialize(table, object, static_cast<Tidewell::Binary::ISerializer&>(w));
-        };
-        Serializer whole = f.Writer();
-        own(whole);
-        const Bytes expected = Written(whole);
-        Serializer planned = f.Writer();
-        Fields::Serialize(table, object, planned);
-        Fields::Serialize(table, object, planned);
-        Bytes twice = expected;
-        twice.insert(twice.end(), expected.begin(), expected.end());
-        const std::string name = object.GetType().Name() + " of " + std::to_string(expected.size()) + " bytes";
-        EXPECT_EQ(Written(planned), twice) << name;
+        const std::string name = object.GetType().Name() + " case " + std::to_string(&c - cases);
+        ExpectPlannedAsEntriesAtEveryRoom(f, table, object, name);
         // The walk holds the run the case is about, led by its head.
         const Tidewell::Binary::Detail::WritePlan* plan = table.Plan();
         ASSERT_NE(plan, nullptr) << name;
@@ -1128,16 +1110,6 @@ TEST(BinaryFieldTables, ARunOfFixedFieldsEndsAtItsLastStepAtEveryRoom)
         EXPECT_EQ(head->RunSteps, c.runSteps) << name;
         ASSERT_GT(plan->Walk.end() - head, static_cast<std::ptrdiff_t>(c.runSteps + 1)) << name;
         EXPECT_EQ(head[c.runSteps + 1].Kind, c.after) << name;
-        for (const bool warm : {false, true}) {
-            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
-                const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
-                const ShortWrites w = WriteInto(f, table, object, own, capacity, nullptr, warm);
-                const std::string where = name + (warm ? " warm" : "") + " room " + std::to_string(room);
-                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
-                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
-                EXPECT_EQ(w.planned, w.entries) << where;
-            }
-        }
     }
 }
 
