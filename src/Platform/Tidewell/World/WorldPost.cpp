@@ -56,20 +56,21 @@ void WorldPost::ListNewSlots()
 std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                                   const std::shared_ptr<WorldObject>& target)
 {
-    const std::int32_t index = Enter(id, type, target);
-    SlotOf(index).Callback = std::move(callback);
+    const std::int32_t index = Enter(id, type);
+    Slot& slot = SlotOf(index);
+    slot.Target = target;
+    slot.TargetPtr = target.get();
+    slot.Callback = std::move(callback);
     return index;
 }
 
-std::int32_t WorldPost::Enter(std::int32_t id, const Sys::TypeInfo& type, const std::shared_ptr<WorldObject>& target)
+std::int32_t WorldPost::Enter(std::int32_t id, const Sys::TypeInfo& type)
 {
     const std::int32_t index = _pool.Acquire();
     if (static_cast<std::size_t>(index) >= _slotPlaces.size())
         ListNewSlots();
     Slot& slot = SlotOf(index);
     slot.Id = id;
-    slot.Target = target;
-    slot.TargetPtr = target.get();
     slot.Type = &type;
     // The index was just handed out, so no set holds it: a slot's release takes it out of both.
     if (UserSlots* slots = _users.Find(id))

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -165,19 +166,20 @@ public:
                            const std::shared_ptr<WorldObject>& target = nullptr);
     // As Subscribe with BindWeak(self, method), kept in the slot itself: no callback to wrap or
     // to allocate, and no indirect call through a std::function at each delivery.
-    template <class T, class O>
+    // The target may be of any class of world object: it is held without an owner made of it.
+    template <class T, class O, class TargetClass = WorldObject>
     std::int32_t SubscribeWeak(std::int32_t id, const std::shared_ptr<O>& self,
                                void (O::*method)(const std::shared_ptr<T>&),
-                               const std::shared_ptr<WorldObject>& target = nullptr)
+                               const std::shared_ptr<TargetClass>& target = nullptr)
     {
         return EnterMethod<T>(id, self, method, &CallWeak<T, O>, target);
     }
 
     // The same for a method that reads the event in place: no owner of the event is made for the
     // call, where a method taking the owner gets a copy of it made at every delivery.
-    template <class T, class O>
+    template <class T, class O, class TargetClass = WorldObject>
     std::int32_t SubscribeWeak(std::int32_t id, const std::shared_ptr<O>& self, void (O::*method)(const T&),
-                               const std::shared_ptr<WorldObject>& target = nullptr)
+                               const std::shared_ptr<TargetClass>& target = nullptr)
     {
         return EnterMethod<T>(id, self, method, &CallWeakInPlace<T, O>, target);
     }
@@ -285,18 +287,22 @@ private:
             (static_cast<O*>(alive.get())->*method)(static_cast<const T&>(*evt));
     }
 
-    // A new slot for the subscriber, its callback still to be put in; queued as Subscribe says.
-    std::int32_t Enter(std::int32_t id, const Sys::TypeInfo& type, const std::shared_ptr<WorldObject>& target);
+    // A new slot for the subscriber, its target and callback still to be put in; queued as
+    // Subscribe says.
+    std::int32_t Enter(std::int32_t id, const Sys::TypeInfo& type);
     // A new slot for an event of class T that calls `method` of `self` through `call`, which reads
     // the method back from the slot.
-    template <class T, class O, class Method>
+    template <class T, class O, class Method, class TargetClass>
     std::int32_t EnterMethod(std::int32_t id, const std::shared_ptr<O>& self, Method method,
                              void (*call)(const Slot&, const std::shared_ptr<WorldEvent>&),
-                             const std::shared_ptr<WorldObject>& target)
+                             const std::shared_ptr<TargetClass>& target)
     {
         static_assert(sizeof(Method) <= sizeof(Slot::Method), "member function pointer too large");
-        const std::int32_t index = Enter(id, Sys::TypeOf<T>(), target);
+        static_assert(std::is_convertible_v<TargetClass*, WorldObject*>, "a target is a world object");
+        const std::int32_t index = Enter(id, Sys::TypeOf<T>());
         Slot& slot = SlotOf(index);
+        slot.Target = target;
+        slot.TargetPtr = target.get();
         slot.Self = self;
         std::memcpy(slot.Method, &method, sizeof(Method));
         slot.CallMethod = call;

@@ -30,7 +30,15 @@ BattleCard::BattleCard(Tidewell::IWorld& world, const std::shared_ptr<Raid::Deck
 {
     _energyCostParam = Tidewell::MakeObject<ModifiableParam>(world, EnergyCostBase());
     SetFlag(EBattleCardFlag::Allowed, true);
-    Initialize(std::move(bcontext));
+    // Initialize's steps, with the reads a constructor's calls would make of the card's own members
+    // (no override answers them yet) taken from where they lie: every card of a battle's deck is
+    // made at its deal, and each look-up of the owner takes and lets go of one.
+    _bcontext = std::move(bcontext);
+    if (owner == nullptr) {
+        Core::Log::Error("No owner");
+        return;
+    }
+    Bind(owner, true);
 }
 
 BattleCard::~BattleCard() = default;
@@ -43,13 +51,18 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
         Core::Log::Error("No owner");
         return;
     }
+    Bind(owner, false);
+}
+
+void BattleCard::Bind(const std::shared_ptr<PlayerFighter>& owner, bool made)
+{
     const auto self = SelfOwner(*this);
     if (_wrapper) {
         _wrapper->OnDestroy();
         _wrapper.reset();
     }
     if (_bcontext)
-        _wrapper = MakeCardWrapper(_bcontext, self);
+        _wrapper = made ? MakeCardWrapper(_bcontext, self, _card) : MakeCardWrapper(_bcontext, self);
     Tidewell::IWorld* world = World();
     // The post asked for once: a card is made at every deal of a battle's deck.
     if (Tidewell::WorldPost* post = world != nullptr && world->CanSubscribe() ? world->Post() : nullptr) {
@@ -62,7 +75,10 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
         _energyCostParam->Initialize();
     // The context is made when first asked for, below the fighter's context of now.
     _context.reset();
-    _contextParent = ContextSupport::ContextOf(Fighter());
+    if (made)
+        _contextParent = owner->Context();
+    else
+        _contextParent = ContextSupport::ContextOf(Fighter());
     _contextDue = true;
 }
 

@@ -139,6 +139,9 @@ private:
     // The context Initialize gave the card, made at its first use: most cards of a battle never
     // evaluate a text in it, and every card is made for every battle.
     const std::shared_ptr<BattleCardContext>& OwnContext() const;
+    // Initialize past its owner's check. A card `made` (in its constructor) is its owner's and
+    // `_card`'s, where the virtual reads of another moment may answer otherwise.
+    void Bind(const std::shared_ptr<PlayerFighter>& owner, bool made);
     bool HasContext() const noexcept { return _context != nullptr || _contextDue; }
 
     std::shared_ptr<Resources::Card> _data;

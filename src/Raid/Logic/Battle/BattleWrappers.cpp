@@ -350,6 +350,21 @@ void BuffWrapper::Value(std::int32_t value)
 
 // ---- Script creation ----
 
+namespace {
+
+// A writable card's wrapper; the card was dealt from `deckCard` (or from none).
+std::unique_ptr<CardWrapper> WrapCard(const std::shared_ptr<BattleContext>& battle,
+                                      const std::shared_ptr<BattleCard>& card, const std::shared_ptr<DeckCard>& deckCard)
+{
+    // Read where it lies: nothing runs between here and the script's making, which reads it.
+    const auto& data = deckCard && deckCard->Data() ? deckCard->Data() : card->Data();
+    if (data == nullptr)
+        ThrowMissedScriptType(*battle, nullptr);
+    return std::make_unique<CardWrapper>(battle, battle->CreateScript<CardScript>(*data), card);
+}
+
+} // namespace
+
 std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext>& battle,
                                              const std::shared_ptr<BattleCard>& card)
 {
@@ -360,12 +375,15 @@ std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext
     }
     if (!IsWritable(*card))
         return nullptr;
-    const auto deckCard = card->DeckCard();
-    // Read where it lies: nothing runs between here and the script's making, which reads it.
-    const auto& data = deckCard && deckCard->Data() ? deckCard->Data() : card->Data();
-    if (data == nullptr)
-        ThrowMissedScriptType(*battle, nullptr);
-    return std::make_unique<CardWrapper>(battle, battle->CreateScript<CardScript>(*data), card);
+    return WrapCard(battle, card, card->DeckCard());
+}
+
+std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext>& battle,
+                                             const std::shared_ptr<BattleCard>& card,
+                                             const std::shared_ptr<DeckCard>& deckCard)
+{
+    SYS_ASSERT(battle != nullptr && card != nullptr, "a card script needs the battle context and the card");
+    return IsWritable(*card) ? WrapCard(battle, card, deckCard) : nullptr;
 }
 
 std::vector<std::unique_ptr<AbilityWrapper>> MakeAbilityWrappers(const std::shared_ptr<BattleContext>& battle,

@@ -335,6 +335,11 @@ private:
 // card's data when the card was dealt from one.
 std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext>& battle,
                                              const std::shared_ptr<BattleCard>& card);
+// The same for a card known to have its fighter, dealt from `deckCard` (or from none): a card in
+// its constructor, whose own reads would answer these.
+std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext>& battle,
+                                             const std::shared_ptr<BattleCard>& card,
+                                             const std::shared_ptr<DeckCard>& deckCard);
 std::unique_ptr<PotionWrapper> MakePotionWrapper(const std::shared_ptr<BattleContext>& battle,
                                                  const std::shared_ptr<Raid::Potion>& potion);
 // One wrapper per entry of the ability's Apply list that has an Ability asset, in list order; the

@@ -292,17 +292,30 @@ TEST(WorldPost, AskingAppliesWaitingChangesAsAPostDoes)
 
 TEST(WorldPost, TargetedSubscriptionHearsOnlyItsObject)
 {
+    struct Listener {
+        Calls& calls;
+        void OnHit(const HitEvent& e) { calls.push_back("two:" + std::to_string(e.amount)); }
+    };
     WorldPost post(64);
     Calls calls;
     auto one = MakeObject<Card>(Sys::Blank{});
     auto two = MakeObject<Card>(Sys::Blank{});
+    auto listener = std::make_shared<Listener>(Listener{calls});
     post.Subscribe<HitEvent>(1, Record(calls, "one"), one);
     post.Subscribe<HitEvent>(2, Record(calls, "any"));
+    // A method's target given as its own class, as the objects that subscribe on behalf of an owner give it.
+    post.SubscribeWeak<HitEvent>(3, listener, &Listener::OnHit, two);
     post.Post(Hit(1, one));
     post.Post(Hit(2, two));
     post.Post(Hit(3));
-    EXPECT_EQ(calls, (Calls{"one:1", "any:1", "any:2", "any:3"}));
+    EXPECT_EQ(calls, (Calls{"one:1", "any:1", "any:2", "two:2", "any:3"}));
     EXPECT_EQ(one.use_count(), 1) << "the post holds its targets weakly";
+    EXPECT_EQ(two.use_count(), 1) << "the post holds its targets weakly";
+    // A target that is gone is no event's target, whether or not a new object takes its place.
+    two.reset();
+    calls.clear();
+    post.Post(Hit(4, MakeObject<Card>(Sys::Blank{})));
+    EXPECT_EQ(calls, (Calls{"any:4"}));
 }
 
 TEST(WorldPost, VacatedPlaceIsTakenByTheNextSubscriber)
