@@ -100,7 +100,8 @@ void CardWrapper::OnDestroy()
 
 FighterPtr CardWrapper::Fighter() const
 {
-    const auto card = _card.lock();
+    // Asked by every card script's steps at each use: the card is read in place.
+    const BattleCard* card = WrapperSupport::Peek(_card);
     return card ? card->Fighter() : nullptr;
 }
 

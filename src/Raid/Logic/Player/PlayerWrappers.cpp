@@ -26,6 +26,7 @@ using WrapperSupport::FighterOfPlayer;
 using WrapperSupport::Guarded;
 using WrapperSupport::IsWritable;
 using WrapperSupport::kConstructor;
+using WrapperSupport::Peek;
 using WrapperSupport::RestoreItemDialog;
 using WrapperSupport::ShowItemDialog;
 using WrapperSupport::ThrowMissedScriptType;
@@ -202,8 +203,16 @@ std::shared_ptr<Common::BaseContext> RelicWrapper::Context() const
 
 std::shared_ptr<Raid::Player> RelicWrapper::Player() const
 {
-    const auto relic = _relic.lock();
+    const Raid::Relic* relic = PeekRelic();
     return relic ? relic->Owner() : nullptr;
+}
+
+Tidewell::IWorld* RelicWrapper::World() const
+{
+    // The relic's world, as Relic() would give it, read in place: a relic's scripts ask at their
+    // subscriptions and evaluations.
+    const Raid::Relic* relic = PeekRelic();
+    return relic ? relic->World() : nullptr;
 }
 
 bool RelicWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::int32_t amountMin,
@@ -220,6 +229,8 @@ void RelicWrapper::RestoreCardDialog(CardDialogCallback callback)
 
 std::shared_ptr<Raid::Relic> RelicWrapper::Relic() const { return _relic.lock(); }
 
+Raid::Relic* RelicWrapper::PeekRelic() const noexcept { return Peek(_relic); }
+
 std::shared_ptr<Raid::Battle> RelicWrapper::Battle() const
 {
     const auto owner = Player();
@@ -229,7 +240,8 @@ std::shared_ptr<Raid::Battle> RelicWrapper::Battle() const
 
 const Raid::Battle* RelicWrapper::PeekBattle() const
 {
-    const auto owner = Player();
+    const Raid::Relic* relic = PeekRelic();
+    const Raid::Player* owner = relic ? Peek(relic->OwnerRef()) : nullptr;
     IBattleEnvironment* env = _battle->PeekEnv();
     return owner && env ? env->PeekBattleByPlayer(*owner) : nullptr;
 }

@@ -232,6 +232,9 @@ public:
 
     Tidewell::IWorld* World() const override;
     virtual std::shared_ptr<Raid::Relic> Relic() const = 0;
+    // The relic while it lives, for a read or a plain write of its own members (its counter, which
+    // a relic's script reads at every event it hears): no owner of it is taken and let go.
+    virtual Raid::Relic* PeekRelic() const noexcept = 0;
     // The battle the relic's owner is in now; none outside.
     virtual std::shared_ptr<Raid::Battle> Battle() const = 0;
     bool IsInBattle() const { return Battle() != nullptr; }

@@ -259,6 +259,8 @@ public:
                         CardDialogCallback callback) override;
     void RestoreCardDialog(CardDialogCallback callback) override;
     std::shared_ptr<Raid::Relic> Relic() const override;
+    Raid::Relic* PeekRelic() const noexcept override;
+    Tidewell::IWorld* World() const override;
     // The battle the owner is in now.
     std::shared_ptr<Raid::Battle> Battle() const override;
 

@@ -15,6 +15,7 @@
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid::Resources {
 class EffectsHost;
@@ -28,6 +29,14 @@ namespace Raid::WrapperSupport {
 
 // The member name a constructor has in the system's log lines.
 inline constexpr std::string_view kConstructor = ".ctor";
+
+// The object a wrapper's weak reference names while it lives, read in place: a wrapper that only
+// reads a member of its item (its owner, its world) need not take an owner of it and let it go.
+template <class T>
+T* Peek(const std::weak_ptr<T>& item) noexcept
+{
+    return item.expired() ? nullptr : Sys::Detail::StoredPointerOf(item);
+}
 
 // Runs a hook whose failure must not break the raid step: the failure is logged at Error with its
 // full text and the caller goes on as if the hook had returned.

@@ -21,6 +21,8 @@ public:
     EventsUser(Tidewell::IWorld& world, const std::shared_ptr<U>& owner) : WorldVariableHost(world), _owner(owner) {}
 
     std::shared_ptr<U> Owner() const { return _owner.lock(); }
+    // The reference itself, for a read of the owner in place while it lives.
+    const std::weak_ptr<U>& OwnerRef() const noexcept { return _owner; }
 
 protected:
     void OnDestroy() override

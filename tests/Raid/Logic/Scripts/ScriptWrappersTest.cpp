@@ -573,6 +573,34 @@ TEST_F(WrappersFixture, StatChangePotionChangesTheStatOfEveryTarget)
     EXPECT_EQ(lone.Eval("1").TypeCode(), Platform::Expressions::TypeCode::Empty);
 }
 
+// The wrappers read their item in place: what they answer is the item's own while it lives, and
+// none once it is gone (a wrapper held past its card reads no freed card).
+TEST_F(WrappersFixture, AWrapperReadsItsItemWhileItLivesAndNoneOnceItIsGone)
+{
+    auto card = HeroCard(Data<Res::Card>("WrStrike"));
+    auto wrapper = Raid::MakeCardWrapper(scene.battle, card);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->Fighter(), hero);
+    card->fighter.reset(); // the card's own answer, whatever it is, is the wrapper's
+    EXPECT_EQ(wrapper->Fighter(), nullptr);
+    card->fighter = hero;
+    const std::weak_ptr<RaidDoubles::BattleCard> gone = card;
+    card.reset();
+    scene.world.Sync(); // the world's record of the card made is let go of
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(wrapper->Fighter(), nullptr);
+
+    auto relic = scene.MakeRelic(player, Data<Res::Relic>("WrCharm"));
+    Raid::RelicWrapper* relicWrapper = relic->Script();
+    ASSERT_NE(relicWrapper, nullptr);
+    EXPECT_EQ(relicWrapper->PeekRelic(), relic.get());
+    EXPECT_EQ(relicWrapper->Relic(), relic);
+    EXPECT_EQ(relicWrapper->World(), relic->World());
+    EXPECT_EQ(relicWrapper->Player(), player);
+    auto battle = scene.MakeBattle({hero, rat});
+    EXPECT_EQ(relicWrapper->Battle(), battle);
+}
+
 // ---- Failure guards ----
 
 TEST_F(WrappersFixture, AFailingOnInitIsLoggedOnceAndTheScriptStillApplies)

@@ -41,13 +41,14 @@ void Activate(const RelicScript& script, const WorldObjectPtr& target)
 
 std::int32_t Counter(const RelicScript& script)
 {
-    const auto relic = script.Ctx().Relic();
+    const Relic* relic = script.Ctx().PeekRelic();
     return relic ? relic->Value() : 0;
 }
 
 void Counter(const RelicScript& script, std::int32_t value)
 {
-    if (const auto relic = script.Ctx().Relic())
+    // A plain write, which calls no one: the relic is not held for it.
+    if (Relic* relic = script.Ctx().PeekRelic())
         relic->Value(value);
 }
 
