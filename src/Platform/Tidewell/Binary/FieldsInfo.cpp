@@ -979,6 +979,24 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         made->CopyOffset = made->Joined[1].Offset;
         made->CopySize = made->Joined[1].Size;
     }
+    // A held record and then fixed steps that name no object.
+    if (made->FixedSize == 0 && made->Joined.size() >= 2 && made->Joined[0].Kind == StepKind::StoredHeldRecord) {
+        std::uint32_t rest = 0;
+        bool restFixed = true;
+        for (std::size_t k = 1; k < made->Joined.size(); ++k) {
+            const WriteStep& step = made->Joined[k];
+            switch (step.Kind) {
+            case StepKind::ResourceReference:
+            case StepKind::StoredPointerResource:
+            case StepKind::Stored:
+            case StepKind::StoredWords4:
+            case StepKind::StoredWords8: break;
+            default: restFixed = restFixed && StoredSizeOf(step.Kind) != 0; break;
+            }
+            rest += step.Size;
+        }
+        made->HeldThenFixedSize = restFixed ? rest : 0;
+    }
     // The walk's runs: a run's head costs about what the checks and moves of three steps do.
     constexpr std::size_t RunSteps = 4;
     made->Walk.reserve(made->Joined.size() + made->Joined.size() / RunSteps + 1);

@@ -984,12 +984,122 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
             return;
         }
     }
-    {
+    if (const Detail::WritePlan* plan = info.Plan(); plan && plan->HeldThenFixedSize != 0) {
+        i = WriteHeldThenFixed(info, *plan, c, container, count);
+    } else {
         const Nesting nesting(_depth, 1);
         i = info.WriteHeldInstances(c, container, 0, count, *this);
     }
     if (i != count)
         WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
+}
+
+std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail::WritePlan& plan,
+                                            const Sys::ContainerInfo& c, const void* container, std::int32_t count)
+{
+    const Nesting nesting(_depth, 1);
+    const Sys::StorageOps& ops = c.Element();
+    const Detail::WriteStep* const steps = plan.Joined.data();
+    const Detail::WriteStep& heldStep = steps[0];
+    const std::type_info* const cpp = info.Type().CppType();
+    const std::type_info* const heldCpp = heldStep.Type->CppType();
+    if (!plan.FromObject || ops.storage != Sys::FieldStorage::Shared || !ops.borrowedIsStoredPointer ||
+        !ops.peekBorrowed || !cpp || !heldCpp)
+        return info.WriteHeldInstances(c, container, 0, count, *this);
+    const auto* const first = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
+    const std::uint8_t presence = _supportDefaultReferenceValues ? info.Presence() : std::uint8_t{0};
+    const std::uintptr_t offset = plan.ObjectOffset;
+    const std::uintptr_t heldAt = heldStep.Offset;
+    const std::ptrdiff_t heldDistance = heldStep.StoredDistance;
+    // The fixed steps after the held record mostly are one run of 4 to 16 bytes of numbers (an
+    // offer's prices): copied as two words, without the step's dispatch.
+    const Detail::StepKind restKind = steps[1].Kind;
+    const bool oneRun = steps[2].Kind == Detail::StepKind::End &&
+                        (restKind == Detail::StepKind::StoredWords4 || restKind == Detail::StepKind::StoredWords8);
+    const std::size_t restWords = oneRun ? steps[1].Size : 0;
+    const std::uintptr_t restAt = steps[1].Offset;
+    std::ptrdiff_t distance = 0;
+    bool measured = false;
+    std::int32_t i = 0;
+    while (i < count) {
+        const std::uint8_t* at = first + static_cast<std::size_t>(i) * stride;
+        // What WriteHeldSerializableInline asks before it stores a held record from the remembered
+        // header; the stores of a run change none of it.
+        const HeldSlot& held = _typeSlots.Slots->Held;
+        const auto* const pointer = *reinterpret_cast<const std::uint8_t* const*>(at);
+        if (!measured && pointer) {
+            distance = reinterpret_cast<const std::uint8_t*>(ops.peekBorrowed(at)) - pointer;
+            measured = true;
+        }
+        // Another type remembered (the last container's elements held another one): what the
+        // first record's write would remember, as WriteHeldSerializableInline does.
+        if (held.Type != heldStep.Type) {
+            if (const std::ptrdiff_t slot = InlineRecordSlot(heldStep.Type); slot >= 0) {
+                const auto index = static_cast<std::size_t>(slot);
+                const Detail::WritePlan* own = _typeSlots.Slots->Fields[index].First.Fields->Plan();
+                if (own && own->FromObject)
+                    RememberHeld(heldStep.Type, index, own);
+            }
+        }
+        std::uint8_t* out = nullptr;
+        if (measured && held.Type == heldStep.Type && held.FixedTotal != 0 && _depth + 2 <= MaxNestingDepth) {
+            const std::size_t each = std::size_t{presence != 0 ? 1u : 0u} + held.FixedTotal + plan.HeldThenFixedSize;
+            out = RoomFor(static_cast<std::size_t>(count - i) * each);
+        }
+        if (out) {
+            // In locals, as the run of fixed records keeps them (WriteRecordElements).
+            const std::uint64_t header = held.Header;
+            const std::size_t headerSize = held.HeaderSize;
+            const Detail::WritePlan& own = *held.Plan;
+            const std::uintptr_t assetAt = own.ObjectOffset + own.AssetOffset;
+            const std::ptrdiff_t assetDistance = own.AssetDistance;
+            const std::uintptr_t copyAt = own.ObjectOffset + own.CopyOffset;
+            const std::size_t copySize = own.CopySize;
+            // An element whose held record is absent or of another class is left to the walk.
+            const auto put = [&](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
+                const std::uintptr_t instance = root + offset;
+                const auto* const record = Detail::StoredTarget(instance + heldAt, heldDistance);
+                if (!record || &typeid(*record) != heldCpp)
+                    return static_cast<std::uint8_t*>(nullptr);
+                // As PutHeldAssetThenCopy stores it, then the fixed steps after it.
+                const auto base = reinterpret_cast<std::uintptr_t>(record);
+                std::memcpy(to, &header, sizeof(header));
+                to = PutAssetInLine(to + headerSize,
+                                    static_cast<const Resource*>(Detail::StoredTarget(base + assetAt, assetDistance)));
+                const auto* const from = reinterpret_cast<const std::uint8_t*>(base + copyAt);
+                if (copySize <= 8)
+                    Detail::CopyEnds<std::uint32_t>(to, from, copySize);
+                else
+                    Detail::CopyEnds<std::uint64_t>(to, from, copySize);
+                to += copySize;
+                if (restWords != 0) {
+                    const auto* const numbers = reinterpret_cast<const std::uint8_t*>(instance + restAt);
+                    if (restWords <= 8)
+                        Detail::CopyEnds<std::uint32_t>(to, numbers, restWords);
+                    else
+                        Detail::CopyEnds<std::uint64_t>(to, numbers, restWords);
+                    return to + restWords;
+                }
+                const Detail::WriteStep* step = steps;
+                while ((++step)->Kind != Detail::StepKind::End)
+                    to = Detail::PutFixedStep(*step, instance, to);
+                return to;
+            };
+            at = presence != 0 ? PutHeldRecords<true>(at, end, stride, distance, cpp, presence, out, put)
+                               : PutHeldRecords<false>(at, end, stride, distance, cpp, presence, out, put);
+            EndAt(out);
+            i = static_cast<std::int32_t>(static_cast<std::size_t>(at - first) / stride);
+            if (i == count)
+                break;
+        }
+        const std::int32_t next = info.WriteHeldInstances(c, container, i, i + 1, *this);
+        if (next == i)
+            return i;
+        i = next;
+    }
+    return count;
 }
 
 const Detail::WritePlan* Serializer::FindFixedRecords(const ContainerSlot& slot, const void* container)

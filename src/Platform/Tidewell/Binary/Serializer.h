@@ -806,6 +806,13 @@ private:
     // yet; null where there is none to find.
     [[gnu::noinline]] static const Detail::WritePlan* FindFixedRecords(const ContainerSlot& slot,
                                                                        const void* container);
+    // The elements of a container of records of a plan with a HeldThenFixedSize, one level deeper,
+    // as WriteHeldInstances writes them: the runs of those whose held record is of the remembered
+    // asset-then-numbers form (HeldSlot) stored each after one check of the room, each other
+    // element through WriteHeldInstances alone. Returns where that stopped, as it does.
+    [[gnu::noinline]] std::int32_t WriteHeldThenFixed(const FieldsInfo& info, const Detail::WritePlan& plan,
+                                                      const Sys::ContainerInfo& c, const void* container,
+                                                      std::int32_t count);
     // From the element the run stopped at (`stop`, which holds no instance of the class or one of
     // another class): that element the generic way at this level, then the run again after it.
     [[gnu::noinline]] void WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c,
@@ -998,6 +1005,11 @@ private:
         std::size_t FixedTotal = 0;
         std::uint64_t Header = 0;
     };
+    // Remembers `type`, in `index` (InlineRecordSlot) with its plan, which places an instance from
+    // its root object, as the held record the next ones of its type are stored after. Defined with
+    // the plan (Detail/WritePlan.h).
+    [[gnu::always_inline]] inline void RememberHeld(const Sys::TypeInfo* type, std::size_t index,
+                                                    const Detail::WritePlan* plan) noexcept;
     // A held record of the remembered type's asset-then-numbers form, stored where the room for
     // FixedTotal bytes was checked. Defined with the plan (Detail/WritePlan.h).
     [[gnu::always_inline]] inline void PutHeldAssetThenCopy(const HeldSlot& held, Sys::Object* object) noexcept;

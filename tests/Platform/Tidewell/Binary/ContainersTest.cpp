@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BinaryTestSupport.h"
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Support/LogCapture.h"
@@ -2030,6 +2031,173 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersAroundAnotherElement)
                     expected.insert(expected.end(), alone.begin(), alone.end());
                 }
                 EXPECT_EQ(elementBytes(list), expected) << name << " absent at " << at;
+            }
+        }
+    }
+}
+
+namespace {
+
+// Offers: a held entry of an asset and numbers first, then fixed fields (a run of two numbers; an
+// asset and a number, each its own step).
+class Offer : public Sys::Object {
+    SYS_OBJECT(Offer)
+public:
+    Offer() = default;
+    explicit Offer(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Ticket12> Ticket;
+    std::int32_t Price = 0;
+    std::int32_t Paid = 0;
+};
+
+class LookOffer : public Sys::Object {
+    SYS_OBJECT(LookOffer)
+public:
+    LookOffer() = default;
+    explicit LookOffer(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Ticket4> Ticket;
+    std::shared_ptr<Card> Look;
+    std::int16_t Gap = 0;
+    std::int32_t Price = 0;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(Offer, "BinaryTest.Offer")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Ticket", &Offer::Ticket);
+    t.Field("Price", &Offer::Price);
+    t.Field("Paid", &Offer::Paid);
+}
+
+SYS_DEFINE_TYPE(LookOffer, "BinaryTest.LookOffer")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Ticket", &LookOffer::Ticket);
+    t.Field("Look", &LookOffer::Look);
+    t.Field("Gap", &LookOffer::Gap);
+    t.Field("Price", &LookOffer::Price);
+}
+
+// Records of a held entry and then fixed fields, in lists and arrays one after another in one
+// writer (each list's held entries of another type than the last list's), are the bytes of each
+// element written alone: with a live, a destroyed, an unparsed and no asset in the entry, no entry,
+// an entry of a derived class and an absent element among them; at every room up to and past their
+// bytes, a writer too short for them fails.
+TEST(BinaryContainers, RecordsOfAHeldEntryAndFixedFieldsAreEachWrittenAlone)
+{
+    Fixture f;
+    for (const Sys::TypeInfo* type : {&TypeOf<Offer>(), &TypeOf<LookOffer>(), &TypeOf<Ticket4>(), &TypeOf<Ticket12>(),
+                                      &TypeOf<Ticket12Plus>()})
+        f.registry->RegisterSimpleType(*type);
+    const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
+    const auto gone = f.Asset(Sys::Guid(0x01010101, 0x0202, 0x0303, 4, 5, 6, 7, 8, 9, 10, 11));
+    gone->Destroy();
+    const auto pending = f.Asset(Sys::Guid(0x10213243, 0x5465, 0x7687, 0x98, 0xa9, 0xba, 0xcb, 0xdc, 0xed, 0xfe, 0x0f));
+    const std::string pendingText = pending->GuidStr();
+    std::int32_t n = 1;
+    const auto offer = [&](std::shared_ptr<Ticket12> ticket, std::shared_ptr<Card> item) {
+        auto made = Sys::MakeShared<Offer>();
+        if (ticket) {
+            ticket->Item = std::move(item);
+            ticket->A = n;
+            ticket->B = -n;
+            ticket->C = n * 0x01020304;
+        }
+        made->Ticket = std::move(ticket);
+        made->Price = n * 7;
+        made->Paid = -n * 3;
+        ++n;
+        return made;
+    };
+    const auto look = [&](std::shared_ptr<Ticket4> ticket, std::shared_ptr<Card> item, std::shared_ptr<Card> seen) {
+        auto made = Sys::MakeShared<LookOffer>();
+        if (ticket) {
+            ticket->Item = std::move(item);
+            ticket->A = n;
+        }
+        made->Ticket = std::move(ticket);
+        made->Look = std::move(seen);
+        made->Gap = static_cast<std::int16_t>(-n);
+        made->Price = n * 0x00030201;
+        ++n;
+        return made;
+    };
+    const auto ticket12 = [] { return Sys::MakeShared<Ticket12>(); };
+    const auto ticket4 = [] { return Sys::MakeShared<Ticket4>(); };
+    // The first element of each makes its table's plan: its entry is there.
+    std::vector<std::shared_ptr<Offer>> offers = {
+        offer(ticket12(), live),    offer(ticket12(), live),    offer(ticket12(), gone),
+        offer(ticket12(), nullptr), offer(ticket12(), pending), offer(nullptr, nullptr),
+        offer(ticket12(), live),    offer(Sys::MakeShared<Ticket12Plus>(), live), offer(ticket12(), live),
+    };
+    std::vector<std::shared_ptr<LookOffer>> looks = {
+        look(ticket4(), live, live),  look(ticket4(), gone, nullptr), look(nullptr, nullptr, live),
+        look(ticket4(), live, gone),  look(ticket4(), pending, live),
+    };
+    for (const bool support : {true, false}) {
+        // Without presence bytes there is no form for an absent element or entry.
+        const auto present = [&](auto list) {
+            std::erase_if(list, [](const auto& e) { return !e->Ticket; });
+            return list;
+        };
+        std::vector<std::shared_ptr<Offer>> offerList = support ? offers : present(offers);
+        std::vector<std::shared_ptr<LookOffer>> lookList = support ? looks : present(looks);
+        // An absent element leaves the elements after it to the walk: it comes last but one.
+        if (support)
+            offerList.insert(offerList.end() - 1, nullptr);
+        for (const bool asArray : {false, true}) {
+            const std::string name = std::string(asArray ? "array" : "list") + (support ? "" : " no presence bytes");
+            const auto writeOne = [&](Serializer& w, const auto& list) {
+                using Element = typename std::decay_t<decltype(list)>::value_type;
+                if (asArray) {
+                    Sys::Array<Element> array(list.size());
+                    std::copy(list.begin(), list.end(), array.begin());
+                    w.WriteArray(&array, TypeOf<Sys::Array<Element>>(), true);
+                } else {
+                    w.WriteList(&list, TypeOf<std::vector<Element>>(), true);
+                }
+            };
+            // Each list twice, the other's between: the second time its entries' type is the
+            // writer's own already, but not the one it remembers.
+            const auto write = [&](Serializer& w) {
+                for (int round = 0; round < 2; ++round) {
+                    writeOne(w, offerList);
+                    writeOne(w, lookList);
+                }
+            };
+            const auto alone = [&](const auto& list) {
+                Bytes bytes;
+                for (std::size_t i = 0; i <= list.size(); ++i) {
+                    Serializer w = f.Writer(support);
+                    // Its text again: the GUID it parsed is forgotten.
+                    pending->SetGuid(pendingText);
+                    writeOne(w, i == 0 ? list : std::decay_t<decltype(list)>{list[i - 1]});
+                    const Bytes one = Written(w);
+                    EXPECT_GE(one.size(), 9u) << name;
+                    // The whole list's header, then each element past its own list's header.
+                    bytes.insert(bytes.end(), one.begin() + (i == 0 ? 0 : 9), i == 0 ? one.begin() + 9 : one.end());
+                }
+                return bytes;
+            };
+            Bytes expected = alone(offerList);
+            const Bytes lookBytes = alone(lookList);
+            expected.insert(expected.end(), lookBytes.begin(), lookBytes.end());
+            expected.insert(expected.end(), expected.begin(), expected.end());
+            for (const auto* type : {&TypeOf<Offer>(), &TypeOf<LookOffer>()}) {
+                const Tidewell::Binary::Detail::WritePlan* plan = f.registry->GetFieldsByType(*type)->Plan();
+                ASSERT_TRUE(plan && plan->HeldThenFixedSize != 0) << type->Name();
+            }
+            for (std::size_t room = 1; room <= expected.size() + 40; ++room) {
+                Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
+                pending->SetGuid(pendingText);
+                if (room < expected.size()) {
+                    EXPECT_THROW(write(w), Sys::IndexOutOfRangeException) << name << " room " << room;
+                    continue;
+                }
+                write(w);
+                EXPECT_EQ(Written(w), expected) << name << " room " << room;
             }
         }
     }

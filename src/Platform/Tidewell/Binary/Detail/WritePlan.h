@@ -181,6 +181,12 @@ struct WritePlan {
     std::uintptr_t AssetOffset = 0;
     std::uintptr_t CopyOffset = 0;
     std::ptrdiff_t AssetDistance = 0;
+    // Where the first joined step is a StoredHeldRecord and every other one is a fixed step that
+    // names no object (an offer: the entry of the item offered, then its prices), the others'
+    // bytes, else 0: a container's run of such records whose held ones are of the writer's
+    // remembered asset-then-numbers form is stored after one check of the room, each record without
+    // a check per field (Serializer::WriteHeldThenFixed).
+    std::uint32_t HeldThenFixedSize = 0;
 };
 
 template <class T>
@@ -640,26 +646,32 @@ namespace Tidewell::Binary {
             const auto index = static_cast<std::size_t>(slot);
             const Detail::WritePlan* plan = _typeSlots.Slots->Fields[index].First.Fields->Plan();
             if (plan && plan->FromObject) {
-                // A slot found is in the writer's own tables.
-                const ElementTypeEntry& own = _typeSlots.Slots->Elements[index].Entry;
-                HeldSlot& made = _typeSlots.Made->Held;
-                made = {type, index, plan, std::size_t{own.DescriptorSize} + 1, 0, 0};
-                // The header as PutFixedRecord stores it: the descriptor, then the presence byte.
-                // Bytes past it are stored over by the fields: the descriptor is copied whole, in one
-                // move of its known size, whatever its own size.
-                if (plan->AssetThenCopy && !plan->FixedNamesObjects) {
-                    std::uint8_t header[sizeof(made.Header)] = {};
-                    std::memcpy(header, own.Descriptor.data(), own.Descriptor.size());
-                    header[own.DescriptorSize] = _typeSlots.Slots->Fields[index].First.Fields->Presence();
-                    std::memcpy(&made.Header, header, sizeof(header));
-                    made.FixedTotal = made.HeaderSize + plan->FixedSize;
-                }
+                RememberHeld(type, index, plan);
                 WriteHeldPlanned(index, *plan, object);
                 return;
             }
         }
     }
     WriteSerializableInline(type, type ? type->FromObject(object) : nullptr, useFullPrecision);
+}
+
+[[gnu::always_inline]] inline void Serializer::RememberHeld(const Sys::TypeInfo* type, std::size_t index,
+                                                            const Detail::WritePlan* plan) noexcept
+{
+    // A slot found is in the writer's own tables.
+    const ElementTypeEntry& own = _typeSlots.Slots->Elements[index].Entry;
+    HeldSlot& made = _typeSlots.Made->Held;
+    made = {type, index, plan, std::size_t{own.DescriptorSize} + 1, 0, 0};
+    // The header as PutFixedRecord stores it: the descriptor, then the presence byte. Bytes past it
+    // are stored over by the fields: the descriptor is copied whole, in one move of its known size,
+    // whatever its own size.
+    if (plan->AssetThenCopy && !plan->FixedNamesObjects) {
+        std::uint8_t header[sizeof(made.Header)] = {};
+        std::memcpy(header, own.Descriptor.data(), own.Descriptor.size());
+        header[own.DescriptorSize] = _typeSlots.Slots->Fields[index].First.Fields->Presence();
+        std::memcpy(&made.Header, header, sizeof(header));
+        made.FixedTotal = made.HeaderSize + plan->FixedSize;
+    }
 }
 
 [[gnu::always_inline]] inline void Serializer::WriteHeldPlanned(std::size_t slot, const Detail::WritePlan& plan,
