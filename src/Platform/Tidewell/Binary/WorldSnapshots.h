@@ -133,7 +133,9 @@ private:
 
     const ObjectMap* _objects;
     std::uint32_t _crcTotal = 0;
-    Platform::Containers::Pool<WorldObjectSnapshot> _pool;
+    // Sized for the world (MinCapacity at least), but an entry is made only when its slot is first
+    // taken: a store is made and dropped with each world, and most of those slots are never used.
+    Platform::Containers::Pool<WorldObjectSnapshot, Platform::Containers::PoolGrowth::OnFirstUse> _pool;
     // The entries in use, by address: the pool never moves its elements, and the store walks and
     // finds its entries on every step.
     std::vector<WorldObjectSnapshot*> _active;

@@ -1212,5 +1212,57 @@ TEST_F(SnapshotTest, RemovingABatchLeavesTheStoreAsRemovingItsIdsOneAfterTheOthe
     }
 }
 
+// The store's entries are made as its pool's slots are first taken: through growth past the
+// pool's first capacity every entry stays where it was made, a freed entry is the next one taken
+// (the last freed first), and a new slot is taken only when none is free.
+TEST_F(SnapshotTest, EntriesKeepTheirPlacesAndFreedOnesAreTakenAgainAcrossThePoolsGrowth)
+{
+    Tidewell::ObjectMap objects;
+    WorldSnapshots store(objects);
+    constexpr auto Made = static_cast<std::uint32_t>(WorldSnapshots::MinCapacity) + 40;
+    std::vector<const WorldObjectSnapshot*> places;
+    for (std::uint32_t id = 1; id <= Made; ++id) {
+        WorldObjectSnapshot& entry = store.Add(id, info);
+        EXPECT_EQ(entry.Index(), static_cast<std::int32_t>(id - 1)) << id;
+        places.push_back(&entry);
+    }
+    const auto expectKept = [&](std::uint32_t id) {
+        EXPECT_EQ(store.GetSnapshot(id), places[id - 1]) << id;
+        EXPECT_EQ(places[id - 1]->Id(), id);
+    };
+    for (std::uint32_t id = 1; id <= Made; ++id)
+        expectKept(id);
+
+    // Freed one by one and as a batch, then taken again by new ids, the last freed first; the one
+    // after them takes the first slot never used.
+    const std::vector<std::uint32_t> batch{50, 20, Made - 6};
+    EXPECT_TRUE(store.Remove(10));
+    EXPECT_EQ(store.RemoveAll(batch), batch.size());
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> takes{
+        {1000, Made - 6}, {1001, 20}, {1002, 50}, {1003, 10}};
+    for (const auto& [id, freed] : takes) {
+        const WorldObjectSnapshot& entry = store.Add(id, info);
+        EXPECT_EQ(&entry, places[freed - 1]) << id;
+        EXPECT_EQ(entry.Index(), static_cast<std::int32_t>(freed - 1)) << id;
+        EXPECT_FALSE(entry.IsFreed()) << id;
+    }
+    const WorldObjectSnapshot& fresh = store.Add(1004, info);
+    EXPECT_EQ(fresh.Index(), static_cast<std::int32_t>(Made));
+    EXPECT_EQ(std::find(places.begin(), places.end(), &fresh), places.end());
+    for (std::uint32_t id = 1; id <= Made; ++id) {
+        if (id != 10 && id != 20 && id != 50 && id != Made - 6)
+            expectKept(id);
+    }
+
+    // A reset store takes the entries it made again before any new one.
+    places.push_back(&fresh);
+    store.Reset();
+    for (std::uint32_t id = 1; id <= Made + 1; ++id) {
+        const WorldObjectSnapshot* entry = &store.Add(id, info);
+        EXPECT_NE(std::find(places.begin(), places.end(), entry), places.end()) << id;
+    }
+    EXPECT_EQ(store.Add(Made + 2, info).Index(), static_cast<std::int32_t>(Made + 1));
+}
+
 } // namespace
 } // namespace SerializerTest

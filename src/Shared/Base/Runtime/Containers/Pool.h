@@ -12,22 +12,39 @@
 
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
 #include "Shared/Base/Runtime/Containers/Indexer.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Platform::Containers {
 
-template <class T>
+// When a pool makes the elements of its slots.
+enum class PoolGrowth {
+    // Every slot of the capacity has its element from the start, and new ones as the capacity
+    // grows: Items() has one element per slot index, held or free.
+    Eager,
+    // A slot's element is made when the slot is first handed out, so a pool sized for the largest
+    // use pays only for the slots it takes. Items() has the elements made so far, those of the
+    // slots taken at least once; the slots past them were never handed out, and operator[] refuses
+    // them as out of range.
+    OnFirstUse,
+};
+
+template <class T, PoolGrowth Growth = PoolGrowth::Eager>
 class Pool {
 public:
     using Storage = std::deque<T>;
 
-    explicit Pool(int32_t capacity) : indexer_(capacity) { Resize(); }
+    explicit Pool(int32_t capacity) : indexer_(capacity)
+    {
+        if constexpr (Growth == PoolGrowth::Eager)
+            Resize();
+    }
 
     // A free slot index; the most recently released slot comes first.
     int32_t Acquire()
     {
         const int32_t index = indexer_.Acquire();
         if (static_cast<size_t>(index) >= size_)
-            Resize();
+            Make(index);
         return index;
     }
 
@@ -57,8 +74,8 @@ public:
     // The element stays in its slot for the next user.
     void Release(int32_t index) { indexer_.Release(index); }
 
-    // One element per slot index, held or free. Its elements may be changed, not its length: the
-    // pool keeps the length beside it.
+    // One element per slot index, held or free, or with OnFirstUse per slot taken so far (see
+    // PoolGrowth). Its elements may be changed, not its length: the pool keeps the length beside it.
     Storage& Items() noexcept { return items_; }
     const Storage& Items() const noexcept { return items_; }
 
@@ -79,6 +96,20 @@ private:
     {
         items_.resize(static_cast<size_t>(indexer_.Capacity()));
         size_ = items_.size();
+    }
+
+    // The element of `index`, a slot never handed out before.
+    void Make([[maybe_unused]] int32_t index)
+    {
+        if constexpr (Growth == PoolGrowth::Eager) {
+            Resize();
+        } else {
+            // The indexer hands out an index it never gave before only when no released one is
+            // free, and those in ascending order: the new slot is the next after the made ones.
+            SYS_ASSERT(static_cast<size_t>(index) == size_, "Pool: a new slot out of order");
+            items_.emplace_back();
+            ++size_;
+        }
     }
 
     Indexer indexer_;

@@ -135,3 +135,89 @@ TEST(Pool, AcquiredCountsHeldSlots)
     pool.Release(second);
     EXPECT_EQ(pool.Acquired(), 2);
 }
+
+namespace {
+
+// Counts the elements a pool makes and ends; each remembers the order it was made in.
+struct Counted {
+    static inline int32_t made = 0;
+    static inline int32_t ended = 0;
+    int32_t serial = made++;
+    int32_t value = 0;
+    Counted() = default;
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    ~Counted() { ++ended; }
+};
+
+} // namespace
+
+// A pool that makes its elements as their slots are first taken hands out the same slots as one
+// that makes them all at once, through growth past its first capacity, with each slot's element
+// kept at its address and reused after a release, and makes only the elements of slots taken.
+TEST(Pool, MakingElementsOnFirstUseHandsOutTheSameSlotsAndKeepsTheirElements)
+{
+    Counted::made = Counted::ended = 0;
+    {
+        Pool<int> eager(3);
+        Pool<Counted, PoolGrowth::OnFirstUse> lazy(3);
+        EXPECT_EQ(Counted::made, 0);
+        EXPECT_TRUE(lazy.Items().empty());
+        EXPECT_EQ(lazy.Capacity(), 3);
+
+        std::vector<const Counted*> addresses;
+        std::vector<int32_t> held;
+        // Takes one slot from each pool, the same one, and checks its element is the slot's own.
+        const auto take = [&] {
+            const int32_t index = eager.Acquire();
+            int32_t got = -1;
+            Counted& element = lazy.AcquireItem(got);
+            EXPECT_EQ(got, index);
+            if (static_cast<size_t>(index) == addresses.size()) {
+                // Never taken before: a new element, made just now for this slot.
+                EXPECT_EQ(element.serial, index);
+                EXPECT_EQ(element.value, 0);
+                addresses.push_back(&element);
+            } else {
+                ASSERT_LT(static_cast<size_t>(index), addresses.size());
+                EXPECT_EQ(&element, addresses[static_cast<size_t>(index)]);
+                // The value the last user left.
+                EXPECT_EQ(element.value, 100 + index);
+            }
+            element.value = 100 + index;
+            held.push_back(index);
+        };
+        const auto release = [&](size_t at) {
+            const int32_t index = held[at];
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
+            eager.Release(index);
+            lazy.Release(index);
+        };
+        // Taking, releasing (from the end, the start and the middle of those held) and taking again,
+        // across the growths 3 -> 6 -> 11 -> 19.
+        const std::vector<std::pair<int, std::vector<size_t>>> rounds{
+            {2, {}}, {2, {0}}, {3, {1, 0}}, {4, {}}, {1, {3, 3, 0}}, {6, {}}, {2, {5}}, {5, {}}};
+        for (const auto& [takes, releases] : rounds) {
+            for (int i = 0; i < takes; ++i)
+                take();
+            for (const size_t at : releases)
+                release(at);
+            ASSERT_FALSE(::testing::Test::HasFailure());
+            EXPECT_EQ(lazy.Capacity(), eager.Capacity());
+            EXPECT_EQ(lazy.Acquired(), eager.Acquired());
+            // One element per slot ever taken, those slots being the first ones, in order.
+            EXPECT_EQ(lazy.Items().size(), addresses.size());
+            EXPECT_EQ(Counted::made, static_cast<int32_t>(addresses.size()));
+            for (size_t i = 0; i < addresses.size(); ++i)
+                EXPECT_EQ(&lazy.Items()[i], addresses[i]);
+        }
+        EXPECT_EQ(eager.Capacity(), 19);
+        EXPECT_LT(addresses.size(), static_cast<size_t>(eager.Capacity()));
+        EXPECT_EQ(Counted::ended, 0);
+        // A slot within the capacity but never handed out has no element to reach.
+        EXPECT_EQ(&lazy[static_cast<int32_t>(addresses.size()) - 1], addresses.back());
+        EXPECT_THROW(lazy[static_cast<int32_t>(addresses.size())], Sys::IndexOutOfRangeException);
+        EXPECT_THROW(lazy[-1], Sys::IndexOutOfRangeException);
+    }
+    EXPECT_EQ(Counted::ended, Counted::made);
+}
