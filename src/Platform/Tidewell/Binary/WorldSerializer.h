@@ -117,11 +117,6 @@ public:
         // Remember per object the step of its last applied update.
         bool StoreUpdateSteps = false;
         bool SupportDefaultReferenceValuesInContainers = true;
-        // Write a reference to an object the world does not register (destroyed and disposed,
-        // or never of this world) as no object. Whole-world saves set it: such an object is not
-        // in the save, so its id would name nothing when the save is loaded. Delta packets keep
-        // the id, since a replica still holds the object.
-        bool OmitUnregisteredReferences = false;
     };
 
     enum class EPacketResult : std::int32_t {

@@ -42,6 +42,11 @@ struct WorldSerializerOptionsBase {
     // The serializer keeps every object it received or listed alive until its id is reported
     // finalized, since the world holds its objects only weakly.
     bool HoldStrongReferences = false;
+    // Write a reference to an object the world does not register (destroyed and disposed, or
+    // never of this world) as no object. Whole-world saves of either form set it: such an object
+    // is not in the save, so its id would name nothing when the save is loaded. Delta packets and
+    // change documents keep the id, since a replica still holds the object.
+    bool OmitUnregisteredReferences = false;
 };
 
 } // namespace Tidewell

@@ -405,7 +405,7 @@ void SerializerJson::AppendValue(const T& value)
     } else if constexpr (std::is_same_v<T, const Resource*>) {
         AppendResource(value);
     } else if constexpr (std::is_same_v<T, const WorldObject*>) {
-        AppendUInt(value ? KnownTypes::IdOf(*value) : 0u);
+        AppendUInt(value ? NamedId(*value) : 0u);
     } else if constexpr (std::is_same_v<T, Sys::Vector2Int>) {
         _content += '[';
         AppendInt(value.x);
@@ -460,6 +460,12 @@ void SerializerJson::Write(const Sys::Guid& value) { Put(value, false); }
 void SerializerJson::Write(const Resource* value) { Put(value, false); }
 void SerializerJson::Write(const Sys::DateTime& value) { Put(value, false); }
 void SerializerJson::Write(const Binary::SerializableByteSpan& value) { Put(value, false); }
+
+std::uint32_t SerializerJson::NamedId(const WorldObject& object) const
+{
+    return !_referenceFilter || _referenceFilter(object) ? KnownTypes::IdOf(object) : 0u;
+}
+
 void SerializerJson::Write(const WorldObject* value) { Put(value, false); }
 
 void SerializerJson::WriteNull()
@@ -621,7 +627,7 @@ void SerializerJson::WriteBoxed(const Sys::TypeInfo* type, const void* value, Ty
             }
             if (const WorldObject* object = KnownTypes::AsWorldObject(*type, value)) {
                 Begin(isBrief);
-                AppendUInt(KnownTypes::IdOf(*object));
+                AppendUInt(NamedId(*object));
                 End();
                 return;
             }
@@ -655,6 +661,14 @@ void SerializerJson::WriteBoxed(const Sys::TypeInfo* type, const void* value, Ty
             // A value whose type travels with it.
             TypeInfoCode own = TypeInfoCode::Empty;
             std::uint32_t ownCrc = 0;
+            // An object the filter refuses is written as the empty box its load makes of it.
+            if (type && _referenceFilter) {
+                if (const WorldObject* object = KnownTypes::AsWorldObject(*type, value);
+                    object && !_referenceFilter(*object)) {
+                    type = nullptr;
+                    value = nullptr;
+                }
+            }
             if (type)
                 Binary::SerializationUtils::GetElementType(type, _getCrcByTypeFunc, own, ownCrc);
             // Its own code would be this one again, and the value would never be written.
@@ -851,7 +865,16 @@ void SerializerJson::WriteDictionary(const void* dictionary, const Sys::TypeInfo
         }
         }
     };
+    // An entry keyed by an object the filter refuses is left out: its key would be written as no
+    // object, and the load leaves out an entry keyed by none.
+    const bool keysFiltered = _referenceFilter && KnownTypes::IsWorldObjectType(c.KeyType());
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
+        if (keysFiltered) {
+            const Sys::Box boxed = c.Key().get(key);
+            const WorldObject* object = boxed.Type() ? KnownTypes::AsWorldObject(*boxed.Type(), boxed.Data()) : nullptr;
+            if (object && !_referenceFilter(*object))
+                return;
+        }
         StartArray();
         write(c.Key(), key, keyCode, keyCrc);
         write(c.Value(), value, valueCode, valueCrc);

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,11 @@ public:
     void WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision, bool isBrief);
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision, bool isBrief);
 
+    // Which objects a reference may name: one the filter refuses is written as no object (0).
+    // Without a filter every reference is written as its object's id.
+    using ReferenceFilter = std::function<bool(const WorldObject&)>;
+    void SetReferenceFilter(ReferenceFilter filter) { _referenceFilter = std::move(filter); }
+
     // ---- Boxed values ----
 
     // The members "__code" and, unless crc is 0, "__crc".
@@ -193,6 +199,9 @@ public:
 
 private:
     class Nesting;
+
+    // What a reference to `object` is written as: its id, or 0 where the filter refuses it.
+    std::uint32_t NamedId(const WorldObject& object) const;
 
     // The key of the next named write: the pending override ("v" of a boxed value), else the
     // current field's name.
@@ -240,6 +249,7 @@ private:
     Binary::GetFieldsByTypeFunc _getFieldsFunc;
     Binary::GetCrcByTypeFunc _getCrcByTypeFunc;
     bool _usePrettyPrint;
+    ReferenceFilter _referenceFilter;
 };
 
 } // namespace Tidewell::Json

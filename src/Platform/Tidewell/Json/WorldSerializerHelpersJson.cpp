@@ -81,7 +81,10 @@ std::vector<std::uint8_t> SerializeRoot(ISerializableWorld& root, const std::sha
                                         const IResourceManager* rdata, const Options* options)
 {
     try {
-        WorldSerializerJson serializer(root, registry, ResourcesOf(rdata), options);
+        // As the binary save: an object the world no longer registers is not in the save.
+        WorldSerializerJson::Options saving = options ? *options : WorldSerializerJson::Options{};
+        saving.OmitUnregisteredReferences = true;
+        WorldSerializerJson serializer(root, registry, ResourcesOf(rdata), &saving);
         if (registry->HasErrors())
             return {};
         WorldChanges changes;

@@ -104,6 +104,12 @@ WorldSerializerJson::WorldSerializerJson(ISerializableWorld& world, std::shared_
     StatsEnabled(_options.EnableStats);
     if (_options.HoldStrongReferences)
         _objReferences.emplace();
+    if (_options.OmitUnregisteredReferences) {
+        _writer.SetReferenceFilter([this](const WorldObject& obj) {
+            const std::weak_ptr<WorldObject>* entry = _world.Objects().Find(obj.Id());
+            return entry && entry->lock().get() == &obj;
+        });
+    }
     _addedEntries.reserve(AddDefaultCapacity);
     _updatedEntries.reserve(AddDefaultCapacity);
     _addedValues.reserve(AddDefaultCapacity);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,41 @@ TEST(WorldForms, TheBinaryAndTheJsonFormOfAWorldAgree)
         ASSERT_NE(fromJson, nullptr);
         EXPECT_EQ(Contents(*fromJson), original);
     }
+}
+
+// An object destroyed while others still refer to it leaves the world, and neither form's save
+// carries it: each saves such references as no object, so the two loads agree and the JSON save
+// loads to a world that saves the same document (it once named the object's id, which the load
+// read as none).
+TEST(WorldForms, ReferencesToADestroyedObjectSaveAsNoObjectInBothForms)
+{
+    auto registry = TypeRegistry::Create<FormsRoot>();
+    ASSERT_FALSE(registry->HasErrors());
+    FormsWorld world(0.0f, Tidewell::EWorldFlags::FullMask);
+    Fill(*world.Root());
+    world.Sync();
+    const std::shared_ptr<Unit> destroyed = world.Root()->_other;
+    destroyed->Destroy();
+    world.Sync();
+    ASSERT_FALSE(world.Objects().ContainsKey(destroyed->Id()));
+
+    const auto binary = BinaryForm::WorldSerializerHelpers::SerializeRoot(world, registry, nullptr, nullptr);
+    const auto fromBinary = BinaryForm::WorldSerializerHelpers::InstantiateRoot<FormsRoot>(
+        registry, nullptr, binary, {}, BinaryForm::WorldSerializerHelpers::Options{}, false);
+    ASSERT_NE(fromBinary, nullptr);
+    const Bytes json = JsonForm::SerializeRoot(world, registry, nullptr, nullptr);
+    const auto fromJson = JsonForm::InstantiateRoot<FormsRoot>(registry, nullptr, json, {}, JsonForm::Options{}, false);
+    ASSERT_NE(fromJson, nullptr);
+
+    EXPECT_EQ(Contents(*fromJson), Contents(*fromBinary));
+    EXPECT_EQ(fromJson->Root()->_other, nullptr);
+    EXPECT_EQ(fromJson->Root()->_hero->_target, nullptr);
+    EXPECT_TRUE(fromJson->Root()->_hero->_leader.expired());
+    EXPECT_EQ(fromJson->Root()->_bag->_units, (std::vector<std::shared_ptr<Unit>>{nullptr, nullptr}));
+    const Bytes again = JsonForm::SerializeRoot(*fromJson, registry, nullptr, nullptr);
+    EXPECT_EQ(std::string(again.begin(), again.end()), std::string(json.begin(), json.end()));
+    // The live world is untouched: its objects still hold the destroyed one.
+    EXPECT_EQ(world.Root()->_hero->_target, destroyed);
 }
 
 // An untyped field holds any value and names the value's own type in both forms, so it comes back
