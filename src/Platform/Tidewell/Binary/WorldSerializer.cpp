@@ -288,10 +288,7 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
     if (_options.HoldStrongReferences)
         _objReferences.emplace();
     if (_options.OmitUnregisteredReferences) {
-        _writer.SetReferenceFilter([this](const WorldObject& obj) {
-            const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(obj.Id());
-            return entry && entry->lock().get() == &obj;
-        });
+        _writer.SetReferenceFilter([this](const WorldObject& obj) { return Registers(_world->Objects(), obj); });
     }
     _carried = std::make_unique<WorldChanges>();
     _merged = std::make_unique<WorldChanges>();

@@ -105,10 +105,7 @@ WorldSerializerJson::WorldSerializerJson(ISerializableWorld& world, std::shared_
     if (_options.HoldStrongReferences)
         _objReferences.emplace();
     if (_options.OmitUnregisteredReferences) {
-        _writer.SetReferenceFilter([this](const WorldObject& obj) {
-            const std::weak_ptr<WorldObject>* entry = _world.Objects().Find(obj.Id());
-            return entry && entry->lock().get() == &obj;
-        });
+        _writer.SetReferenceFilter([this](const WorldObject& obj) { return Registers(_world.Objects(), obj); });
     }
     _addedEntries.reserve(AddDefaultCapacity);
     _updatedEntries.reserve(AddDefaultCapacity);

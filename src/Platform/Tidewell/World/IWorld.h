@@ -26,6 +26,14 @@ namespace Tidewell {
 // Every registered object by id, held weakly.
 using ObjectMap = Sys::Dictionary<std::uint32_t, std::weak_ptr<WorldObject>>;
 
+// Whether `objects` registers `object` itself under its id: a destroyed object does not once its
+// step is synchronised, nor does one of another world that has the same id.
+inline bool Registers(const ObjectMap& objects, const WorldObject& object)
+{
+    const std::weak_ptr<WorldObject>* entry = objects.Find(object.Id());
+    return entry && entry->lock().get() == &object;
+}
+
 // One new object of a received packet or a load: its id, the object (usually made blank, not yet
 // registered) and its type's field table (not used by the world).
 struct AddedObject {
