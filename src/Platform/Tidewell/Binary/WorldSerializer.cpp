@@ -269,17 +269,8 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
       _commands(_typeRegistry, resourcesFunc),
       _writer(_typeRegistry->FieldsFunc(), _typeRegistry->CrcFunc(), _options.CapacityTotal,
               _options.SupportDefaultReferenceValuesInContainers),
-      _reader(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), resourcesFunc,
-              [this](std::uint32_t id) { return ResolveForRead(id); },
-              _options.SupportDefaultReferenceValuesInContainers),
-      _addedCache(AddDefaultCapacity)
+      _readerResources(resourcesFunc), _addedCache(AddDefaultCapacity)
 {
-    // Every reference a packet names is resolved here: directly, not through the function.
-    _reader.SetWorldObjectResolver(
-        [](const void* self, std::uint32_t id, std::shared_ptr<WorldObject>& object) {
-            static_cast<const WorldSerializer*>(self)->ResolveInto(id, object);
-        },
-        this);
     if (_options.EnableSnaphots)
         _snapshots = std::make_unique<WorldSnapshots>(world.Objects());
     StatsEnabled(_options.EnableStats);
@@ -1142,12 +1133,27 @@ bool WorldSerializer::ApplyChanges(std::span<const std::uint8_t> array, WorldCha
     return Run(array, 0, static_cast<std::int32_t>(array.size()), changes, unapplied, flags, onLoadFunc, nullptr);
 }
 
+void WorldSerializer::MakeReader()
+{
+    _reader.emplace(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), _readerResources,
+                    [this](std::uint32_t id) { return ResolveForRead(id); },
+                    _options.SupportDefaultReferenceValuesInContainers);
+    // Every reference a packet names is resolved here: directly, not through the function.
+    _reader->SetWorldObjectResolver(
+        [](const void* self, std::uint32_t id, std::shared_ptr<WorldObject>& object) {
+            static_cast<const WorldSerializer*>(self)->ResolveInto(id, object);
+        },
+        this);
+}
+
 bool WorldSerializer::Run(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size,
                           WorldChanges* changes, UnappliedUpdates* unapplied, EApplyFlag flags,
                           const OnLoadFunc& onLoadFunc, const std::shared_ptr<const void>& owner)
 {
     if (offset < 0 || size < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > array.size())
         throw Sys::ArgumentOutOfRangeException("size");
+    // Apply reads through the reader as it is, made here.
+    Reader();
     std::uint32_t step = 0;
     EPacketResult result;
     try {
@@ -1284,24 +1290,24 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
 {
     ClearScratch();
     _applyScratch = true;
-    _reader.Fill(array, offset, size);
+    _reader->Fill(array, offset, size);
     std::uint32_t packetStep = 0;
     std::uint16_t count = 0;
     std::uint8_t trafficFlags = 0;
-    if (!_reader.Read(packetStep))
+    if (!_reader->Read(packetStep))
         return EPacketResult::Header;
     step = packetStep;
-    if (!_reader.Read(count) || !_reader.Read(trafficFlags))
+    if (!_reader->Read(count) || !_reader->Read(trafficFlags))
         return EPacketResult::Header;
     // A kinds list that runs past the packet is a truncated header, never bytes beyond it.
     const std::int32_t kindsSize = ChangeCompressor::CalculateSize(count);
-    if (_reader.Remaining() < kindsSize)
+    if (_reader->Remaining() < kindsSize)
         return EPacketResult::Header;
     // The kinds are read where the packet holds them, which outlives the read: four to a byte
     // from the low bits, every index below the count.
     static_assert(ChangeCompressor::BitsPerChange == 2 && ChangeCompressor::ChangesPerByte == 4);
-    const std::uint8_t* const kinds = _reader.Memory().data() + _reader.Position();
-    _reader.Shift(kindsSize);
+    const std::uint8_t* const kinds = _reader->Memory().data() + _reader->Position();
+    _reader->Shift(kindsSize);
 
     // ---- Read and check the whole packet; nothing outside the scratch lists changes yet ----
     struct Staging {
@@ -1330,7 +1336,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             std::uint32_t typeId = 0;
             const FieldsInfo* info = nullptr;
             // The commands' serializer remembers the registry's tables by id, for events and objects.
-            if (!_reader.Read(id) || !_reader.Read(typeId) || (info = _commands.FieldsByCrc(typeId)) == nullptr)
+            if (!_reader->Read(id) || !_reader->Read(typeId) || (info = _commands.FieldsByCrc(typeId)) == nullptr)
                 return EPacketResult::AddHeader;
             if (id == 1) {
                 // The root replaces the world, so it comes before every other new object.
@@ -1361,7 +1367,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
         case EChange::Updated: {
             std::uint32_t id = 0;
-            if (!_reader.Read(id))
+            if (!_reader->Read(id))
                 return EPacketResult::AddHeader;
             // Looked up once, for the change set and for the update's read: nothing registers an
             // object while a packet is read, and the record keeps what it found alive. Records
@@ -1375,8 +1381,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             break;
         }
         case EChange::Event: {
-            const std::int32_t start = _reader.Position();
-            TypeSerializer::Record record = _commands.Deserialize(_reader);
+            const std::int32_t start = _reader->Position();
+            TypeSerializer::Record record = _commands.Deserialize(*_reader);
             WorldEvent* const evt = EventOf(record);
             if (!evt) {
                 Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
@@ -1387,12 +1393,12 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             // The record's owner passes to the event's entry (a reused entry's former owner, if
             // one were left, is let go of rather than lost).
             made.Event = std::shared_ptr<WorldEvent>(std::move(record.Instance), evt);
-            made.Size = _reader.Position() - start;
+            made.Size = _reader->Position() - start;
             break;
         }
         case EChange::Destroyed: {
             std::uint32_t id = 0;
-            if (!_reader.Read(id))
+            if (!_reader->Read(id))
                 return EPacketResult::Header;
             if (_updateSteps)
                 _stepOverlay[id] = std::nullopt;
@@ -1415,17 +1421,17 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     // ones, resolve through ResolveForRead.
     for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
         const AddedObject& entry = _addedCache[i];
-        const std::int32_t start = _reader.Position();
+        const std::int32_t start = _reader->Position();
         bool read = false;
         try {
-            read = _reader.ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()), _addedEnds);
+            read = _reader->ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()), _addedEnds);
         } catch (const Sys::Exception& e) {
             Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
                                         entry.Id, e.Message()));
         }
         if (!read)
             return EPacketResult::AddDeserialize;
-        _addedSpans.emplace_back(start, _reader.Position() - start);
+        _addedSpans.emplace_back(start, _reader->Position() - start);
     }
 
     const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
@@ -1441,13 +1447,13 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         _finalizedCache.clear();
         bool read = false;
         try {
-            read = _reader.ReadList(&_finalizedCache, IdListType(), false);
+            read = _reader->ReadList(&_finalizedCache, IdListType(), false);
         } catch (const Sys::Exception&) {
         }
         if (!read)
             return EPacketResult::DestroyDeserialize;
     }
-    if (_reader.Remaining() != 0)
+    if (_reader->Remaining() != 0)
         return EPacketResult::FailRemaining;
     _staging = false;
 
@@ -1479,7 +1485,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             // The entry holds the object until the scratch is cleared, after the world was told.
             _objectsAdded.push_back(Unowned(entry.Obj));
             if (_snapshots) {
-                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length, ends);
+                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader->Memory(), start, length, ends);
                 snapshotChanged = true;
             }
         }
@@ -1564,7 +1570,12 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 {
     // Made in place; taken back unless the update is kept (read, or for an object not there yet).
     _applyScratch = true;
-    StagedUpdate& staged = _staged.emplace_back();
+    const std::int32_t headerPosition = _reader->Position();
+    std::uint16_t header = 0;
+    if (!_reader->Read(header))
+        return EPacketResult::UpdateHeader0;
+    StagedUpdate& staged = _staged.emplace_back(id, step, _reader->Memory(), headerPosition, header & 0x7FFF,
+                                                (header & IsDiffFlag) != 0);
     struct Keep {
         std::vector<StagedUpdate>& staged;
         bool kept = false;
@@ -1574,15 +1585,6 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
                 staged.pop_back();
         }
     } keep{_staged};
-    staged.Id = id;
-    staged.Step = step;
-    staged.HeaderPosition = _reader.Position();
-    std::uint16_t header = 0;
-    if (!_reader.Read(header))
-        return EPacketResult::UpdateHeader0;
-    staged.Length = header & 0x7FFF;
-    staged.IsDiff = (header & IsDiffFlag) != 0;
-    staged.Memory = _reader.Memory();
 
     // The object as the world will hold it once the packet's new objects are in. A new object's
     // entry and the update's record hold it until the scratch is cleared, which takes back the
@@ -1597,8 +1599,8 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     } else {
         const bool registered = rootSeen ? false : record ? record->Registered : FindWorldObject(id, staged.Target);
         if (!registered) {
-            staged.Start = _reader.Position();
-            if (!_reader.Shift(staged.Length))
+            staged.Start = _reader->Position();
+            if (!_reader->Shift(staged.Length))
                 return EPacketResult::UpdateHeader2;
             staged.Result = EPacketResult::CantApply;
             keep.kept = true;
@@ -1618,14 +1620,14 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     if (_updateSteps) {
         const std::uint32_t* recorded = RecordedStep(id, rootSeen);
         if (recorded == nullptr || (checkStep && step < *recorded))
-            return _reader.Shift(staged.Length) ? EPacketResult::TooOld : EPacketResult::UpdateHeader5;
+            return _reader->Shift(staged.Length) ? EPacketResult::TooOld : EPacketResult::UpdateHeader5;
     }
     if (staged.Length == 0)
         return EPacketResult::ZeroUpdate;
-    if (_reader.Remaining() < staged.Length)
+    if (_reader->Remaining() < staged.Length)
         return EPacketResult::UpdateDeserialize;
 
-    staged.Start = _reader.Position();
+    staged.Start = _reader->Position();
     bool read = false;
     try {
         read = ReadStaged(staged, targetHeld);
@@ -1634,7 +1636,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
                                     e.Message()));
     }
     // Data that does not end where its header says belongs to no update.
-    if (!read || _reader.Position() - staged.Start != staged.Length)
+    if (!read || _reader->Position() - staged.Start != staged.Length)
         return EPacketResult::UpdateDeserialize;
     if (_updateSteps && refreshStep)
         _stepOverlay[id] = step;
@@ -1684,12 +1686,12 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
     const auto readInto = [&](Sys::Box& value) {
         // A value of another type than the field's is invalid data. A spare record is read into.
         if (spare.Read == EBoxRead::Record)
-            return _reader.ReadSerializable(value, type, field.UseFullPrecision, prior) &&
+            return _reader->ReadSerializable(value, type, field.UseFullPrecision, prior) &&
                    (!value || value.Type() == &type);
-        return spare.Read == EBoxRead::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
+        return spare.Read == EBoxRead::List ? _reader->ReadList(value.Data(), type, field.UseFullPrecision, prior)
                : spare.Read == EBoxRead::Dictionary
-                   ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
-                   : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+                   ? _reader->ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
+                   : _reader->ReadArray(value.Data(), type, field.UseFullPrecision);
     };
     // The first of the type's spares that no other field of the packet borrows.
     std::int32_t keptAt = spareAt;
@@ -1731,13 +1733,13 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                     reader.KeepPriorWrites(&log, &texts);
                 }
                 ~Log() { reader.KeepPriorWrites(nullptr); }
-            } log(_reader, _priorWrites, _priorTexts);
+            } log(*_reader, _priorWrites, _priorTexts);
             if (spare.Read == EBoxRead::Dictionary) {
                 bool left = false;
-                read = _reader.ReadDictionary(kept.Value.Data(), type, field.UseFullPrecision, prior, &left);
+                read = _reader->ReadDictionary(kept.Value.Data(), type, field.UseFullPrecision, prior, &left);
                 kept.LeftAsHeld = left ? 1 : 0;
             } else {
-                read = _reader.ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
+                read = _reader->ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
                        (!kept.Value || kept.Value.Type() == &type);
             }
         } else
@@ -1808,7 +1810,7 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     // number.
     auto readField = [&](std::int32_t index) __attribute__((always_inline)) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
-        _reader.Field = field.Field;
+        _reader->Field = field.Field;
         if (field.TrivialSize != 0) {
             const FieldsInfo::ReadStep* const step = steps ? &steps[static_cast<std::size_t>(index)] : nullptr;
             void* const owner = step ? reinterpret_cast<void*>(base + step->OwnerOffset) : OwnerIn(info, target, field);
@@ -1826,7 +1828,7 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
                 _directHolds.push_back(staged.Target);
                 held = true;
             }
-            return step && step->IsNumber() ? _reader.ReadNumberAt(*step, address) : field.Read(field, owner, _reader);
+            return step && step->IsNumber() ? _reader->ReadNumberAt(*step, address) : field.Read(field, owner, *_reader);
         }
         bool read = false;
         // What the object holds now is what the update is read against.
@@ -1846,7 +1848,7 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
                 return false;
             copy = info.Type().FromObject(staged.Copy.get());
         }
-        if (!field.Read(field, OwnerIn(info, copy, field), _reader))
+        if (!field.Read(field, OwnerIn(info, copy, field), *_reader))
             return false;
         _stagedFields.push_back(StagedField{index, -1});
         return true;
@@ -1854,7 +1856,7 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     // One loop for both forms: a diff names its fields, the full form has them all in order.
     const bool diff = staged.IsDiff;
     std::int32_t count = info.FieldsCount();
-    if (diff && !_reader.ReadByte(count))
+    if (diff && !_reader->ReadByte(count))
         return false;
     // The spans are what a snapshot splices: a replica without snapshots keeps none.
     const bool spans = diff && _snapshots != nullptr;
@@ -1862,15 +1864,15 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t index = i;
-        if (diff && (!_reader.ReadByte(index) || index >= info.FieldsCount()))
+        if (diff && (!_reader->ReadByte(index) || index >= info.FieldsCount()))
             return false;
-        const std::int32_t begin = _reader.Position();
+        const std::int32_t begin = _reader->Position();
         if (!readField(index))
             return false;
         if (spans) {
             if (i > 0 && index <= _diffSpans.back().Index)
                 staged.SpansAscending = false;
-            _diffSpans.push_back(FieldSpan{index, begin, _reader.Position()});
+            _diffSpans.push_back(FieldSpan{index, begin, _reader->Position()});
         }
     }
     if (diff)
@@ -2093,9 +2095,9 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
     EPacketResult stop = EPacketResult::Ok;
     const UnappliedUpdate* failed = nullptr;
     for (const auto& [id, kept] : unapplied) {
-        _reader.Fill(kept.Buffer, kept.Position, kept.Size);
+        Reader().Fill(kept.Buffer, kept.Position, kept.Size);
         EPacketResult result = StageUpdate(id, kept.Step, checkStep, refreshStep, false);
-        if (_reader.Remaining() != 0)
+        if (_reader->Remaining() != 0)
             result = EPacketResult::FailRemaining;
         if (result == EPacketResult::Ok || result == EPacketResult::CantApply || result == EPacketResult::TooOld ||
             result == EPacketResult::ZeroUpdate)
@@ -2138,11 +2140,11 @@ bool WorldSerializer::PeekChanges(std::span<const std::uint8_t> array, std::int3
 {
     step = 4294967295u;
     channel = -1;
-    _reader.Fill(array, offset, size);
+    Reader().Fill(array, offset, size);
     std::uint32_t packetStep = 0;
     std::uint16_t count = 0;
     std::uint8_t flags = 0;
-    if (!_reader.Read(packetStep) || !_reader.Read(count) || !_reader.Read(flags))
+    if (!_reader->Read(packetStep) || !_reader->Read(count) || !_reader->Read(flags))
         return false;
     step = packetStep;
     channel = flags & Bit(ETrafficFlags::ChannelMask);

@@ -240,6 +240,14 @@ private:
     // One update of a packet, read into a blank copy of its object's type: the object itself is
     // changed only once the whole packet has been read.
     struct StagedUpdate {
+        // Made from the update's header, the rest as the defaults say: each member is written
+        // once, where a value-initialised entry was zeroed whole before its header was put in.
+        StagedUpdate(std::uint32_t id, std::uint32_t step, std::span<const std::uint8_t> memory,
+                     std::int32_t headerPosition, std::int32_t length, bool isDiff) noexcept
+            : Id(id), Step(step), IsDiff(isDiff), Memory(memory), HeaderPosition(headerPosition), Length(length)
+        {
+        }
+
         std::uint32_t Id = 0;
         EPacketResult Result = EPacketResult::Ok;
         std::uint32_t Step = 0;
@@ -382,6 +390,14 @@ private:
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
     // The same into `object`, which owns nothing on entry (the reader's resolver).
     void ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
+    // The packet reader, made on first use; every read of a packet starts with its Fill here.
+    Deserializer& Reader()
+    {
+        if (!_reader) [[unlikely]]
+            MakeReader();
+        return *_reader;
+    }
+    [[gnu::noinline, gnu::cold]] void MakeReader();
     // Its last step: the world's own table, for an id neither the packet nor what is held names.
     [[gnu::noinline]] void ResolveInWorld(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
@@ -450,7 +466,10 @@ private:
     std::unique_ptr<OperationalStats> _statsSerialization;
     std::unique_ptr<OperationalStats> _statsDeserialization;
     Serializer _writer;
-    Deserializer _reader;
+    // Made for the first packet read (Reader): a serializer that only writes never reads one, and
+    // a reader's direct-mapped tables are many kilobytes to clear.
+    std::optional<Deserializer> _reader;
+    ResourceFunc _readerResources;
     std::optional<Sys::Dictionary<std::uint32_t, std::uint32_t>> _updateSteps;
     std::optional<Sys::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;
     ChangeCompressor _compressor;
