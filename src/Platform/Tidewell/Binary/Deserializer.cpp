@@ -1004,7 +1004,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                        : step.Op == ReadOp::Dictionary
                            ? ReadEmptyDictionary(step, storage) ||
                                  ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
-                           : ReadArray(storage, *step.Type, step.UseFullPrecision);
+                           : ReadArrayInto(storage, *step.Type, step.UseFullPrecision, true);
                 break;
             }
             [[fallthrough]];
@@ -1193,6 +1193,8 @@ public:
     {
         return _stride != 0 ? _first + index * _stride : _c.At(_container, index);
     }
+    // The distance between neighbouring elements, 0 where they are asked for one by one.
+    std::size_t Stride() const noexcept { return _stride; }
 
 private:
     const Sys::ContainerInfo& _c;
@@ -1212,6 +1214,21 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const std::size_t end = start + static_cast<std::size_t>(count);
     const ElementsOf elements(c, container);
     if (const ScalarReader read = ScalarReaderOf(kind)) {
+        // Numbers of four bytes that lie side by side (most of an event's arrays hold ids) are the
+        // data's bytes on a little-endian machine: copied in one run as far as the data has whole
+        // ones, the values and the stop of a read of each.
+        if constexpr (std::endian::native == std::endian::little) {
+            if (elements.Stride() == sizeof(std::uint32_t) &&
+                (read == &ReadScalarAs<Sys::ValueKinds::UInt32> || read == &ReadScalarAs<Sys::ValueKinds::Int32>)) {
+                static_assert(sizeof(Sys::ValueKinds::UInt32::Type) == 4 && sizeof(Sys::ValueKinds::Int32::Type) == 4);
+                const std::size_t wanted = end - start;
+                const std::size_t whole = std::min(wanted, static_cast<std::size_t>(Remaining()) / 4);
+                if (whole != 0)
+                    std::memcpy(elements[start], _buffer.data() + _position, whole * 4);
+                _position += static_cast<std::int32_t>(whole * 4);
+                return whole == wanted;
+            }
+        }
         for (std::size_t i = start; i < end; ++i) {
             if (void* element = elements[i]) {
                 if (!read(*this, element, useFullPrecision))
@@ -1315,7 +1332,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
             }
             if (!recordFields && !(recordFields = _fieldsFunc ? _fieldsFunc(element) : nullptr))
                 return false;
-            if (!ReadNew(*recordFields, c.At(container, i)))
+            if (!ReadNew(*recordFields, elements[i]))
                 return false;
             continue;
         }
@@ -1492,6 +1509,11 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
+    return ReadArrayInto(array, arrayType, useFullPrecision, false);
+}
+
+bool Deserializer::ReadArrayInto(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision, bool empty)
+{
     const Sys::ContainerInfo* c = ContainerOf(arrayType, Sys::ContainerKind::Array);
     if (!c)
         return false;
@@ -1513,7 +1535,12 @@ bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool u
         return false;
     if (count > Remaining())
         return false;
-    c->Clear(array);
+    // An array cannot shrink in place: clearing makes it the empty one, which an empty array is.
+    if (!empty)
+        c->Clear(array);
+    // The empty array is the one the data names: no resize to no elements and no read of them.
+    if (count == 0)
+        return true;
     c->Resize(array, static_cast<std::size_t>(count));
     if (reference == Reference::WorldObject)
         return ReadObjectElements(*c, array, 0, count);

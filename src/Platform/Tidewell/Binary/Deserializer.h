@@ -300,6 +300,9 @@ private:
     }
     bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
                           const void* prior = nullptr);
+    // ReadArray into an array known to be empty (a read plan's, which asks), left as it is rather
+    // than cleared first.
+    bool ReadArrayInto(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision, bool empty);
     // Which values of `code` the read of a reference resolves (see Reference, below); Unknown:
     // found here.
     enum class Reference : std::uint8_t { None, WorldObject, Asset, Unknown };

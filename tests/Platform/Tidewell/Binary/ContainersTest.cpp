@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -3085,4 +3086,44 @@ TEST(BinaryContainers, RecordElementsReadAsTheirOwnValues)
         EXPECT_TRUE(same(array[0], Point{}));
         EXPECT_TRUE(same(array[1], Point{7, 1.0f, 0}));
     }
+}
+
+// Containers of 32-bit numbers, read from the data's bytes: each value as written whatever its
+// bits, the read ending where the elements do (the value after them is left to be read), the
+// elements the container held before replaced, and data that stops short of the last element,
+// wherever it stops, refused.
+TEST(BinaryContainers, NumbersOfFourBytesAtEveryLength)
+{
+    Fixture f;
+    const auto check = [&](const auto& values, const auto& held, const std::string& name) {
+        using C = std::decay_t<decltype(values)>;
+        constexpr bool array = IsArray<C>::value;
+        Serializer w = f.Writer();
+        if constexpr (array)
+            w.WriteArray(&values, TypeOf<C>(), true);
+        else
+            w.WriteList(&values, TypeOf<C>(), true);
+        const std::size_t end = Written(w).size();
+        w.Write(std::uint32_t{0xA5A5A5A5});
+        const Bytes data = Written(w);
+        for (std::size_t size = 0; size <= data.size(); ++size) {
+            C into = held;
+            Deserializer r = f.Reader();
+            r.Fill(data, 0, static_cast<std::int32_t>(size));
+            const bool read = array ? r.ReadArray(&into, TypeOf<C>(), true) : r.ReadList(&into, TypeOf<C>(), true);
+            EXPECT_EQ(read, size >= end) << name << " of " << size << " bytes";
+            if (!read)
+                continue;
+            EXPECT_EQ(into, values) << name << " of " << size << " bytes";
+            EXPECT_EQ(static_cast<std::size_t>(r.Position()), end) << name << " of " << size << " bytes";
+        }
+    };
+    check(std::vector<std::uint32_t>{}, std::vector<std::uint32_t>{9}, "an empty list");
+    check(std::vector<std::uint32_t>{0, 0xFFFFFFFFu, 0x80000001u}, std::vector<std::uint32_t>{9, 9, 9, 9, 9},
+          "a list of unsigned numbers");
+    check(std::vector<std::int32_t>{-1, std::numeric_limits<std::int32_t>::min(), 5}, std::vector<std::int32_t>{},
+          "a list of signed numbers");
+    check(Sys::Array<std::uint32_t>{}, Sys::Array<std::uint32_t>{9, 9}, "an empty array");
+    check(Sys::Array<std::uint32_t>{7}, Sys::Array<std::uint32_t>{9, 9, 9}, "an array of one");
+    check(Sys::Array<std::int32_t>{-7, 0x7FFFFFFF, 0, -2}, Sys::Array<std::int32_t>{}, "an array of signed numbers");
 }
