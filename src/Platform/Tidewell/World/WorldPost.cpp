@@ -187,6 +187,7 @@ void WorldPost::ApplyChanges()
         slot.Callback = nullptr;
         slot.CallMethod = nullptr;
         slot.Self.reset();
+        slot.SelfPtr = nullptr;
         slot.Type = nullptr;
         _pool.Release(index);
     }

@@ -64,6 +64,8 @@ public:
         void (*CallMethod)(const Slot& slot, const std::shared_ptr<WorldEvent>& evt) = nullptr;
         std::weak_ptr<void> Self;
         alignas(void*) unsigned char Method[2 * sizeof(void*)] = {};
+        // What Self points to, for a method called without an owner of it (SubscribeWeakLent).
+        void* SelfPtr = nullptr;
     };
 
     static_assert(sizeof(Slot) == 128);
@@ -184,6 +186,16 @@ public:
         return EnterMethod<T>(id, self, method, &CallWeakInPlace<T, O>, target);
     }
 
+    // The same for a method that lets go of no owner of its object (it marks changes and sends
+    // events, which inside a delivery wait): called while the object lives, with no owner of it
+    // taken for the call, where another method could end its object's life in the middle of it.
+    template <class T, class O, class TargetClass = WorldObject>
+    std::int32_t SubscribeWeakLent(std::int32_t id, const std::shared_ptr<O>& self, void (O::*method)(const T&),
+                                   const std::shared_ptr<TargetClass>& target = nullptr)
+    {
+        return EnterMethod<T>(id, self, method, &CallWeakLent<T, O>, target);
+    }
+
     template <class T>
     AutoSubscription SubscribeAuto(std::function<void(const std::shared_ptr<T>&)> callback,
                                    const std::shared_ptr<WorldObject>& target = nullptr)
@@ -287,6 +299,17 @@ private:
             (static_cast<O*>(alive.get())->*method)(static_cast<const T&>(*evt));
     }
 
+    template <class T, class O>
+    static void CallWeakLent(const Slot& slot, const std::shared_ptr<WorldEvent>& evt)
+    {
+        using Method = void (O::*)(const T&);
+        Method method;
+        std::memcpy(&method, slot.Method, sizeof(Method));
+        // Alive exactly when a lock would give an owner; the method keeps it alive itself.
+        if (!slot.Self.expired())
+            (static_cast<O*>(slot.SelfPtr)->*method)(static_cast<const T&>(*evt));
+    }
+
     // A new slot for the subscriber, its target and callback still to be put in; queued as
     // Subscribe says.
     std::int32_t Enter(std::int32_t id, const Sys::TypeInfo& type);
@@ -304,6 +327,7 @@ private:
         slot.Target = target;
         slot.TargetPtr = target.get();
         slot.Self = self;
+        slot.SelfPtr = const_cast<std::remove_cv_t<O>*>(self.get());
         std::memcpy(slot.Method, &method, sizeof(Method));
         slot.CallMethod = call;
         return index;

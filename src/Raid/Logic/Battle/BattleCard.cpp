@@ -69,7 +69,8 @@ void BattleCard::Bind(const std::shared_ptr<PlayerFighter>& owner, bool made)
         const auto id = static_cast<std::int32_t>(Id());
         // Bound again, the card still hears each turn end once.
         post->UnsubscribeAll(id);
-        post->SubscribeWeak<EndTurnEvent>(id, self, &BattleCard::OnEndTurn, owner);
+        // Its turn's end marks the card's cost changed and tells the views, no more.
+        post->SubscribeWeakLent<EndTurnEvent>(id, self, &BattleCard::OnEndTurn, owner);
     }
     if (_energyCostParam)
         _energyCostParam->Initialize();

@@ -373,6 +373,8 @@ std::shared_ptr<Level> Root::GetLevelByLocation(const Location& location) const
 void Root::ToggleActivity(const std::shared_ptr<Location>& location, const std::shared_ptr<Activity>& activity,
                           bool active)
 {
+    if (_stepInPlace)
+        TakeStepRest();
     if (active)
         location->AddActivity(activity);
     else

@@ -237,8 +237,18 @@ private:
     // The world's CommandsVersion as RegisterCommands left it; 0, which no world answers, before
     // the first registration.
     std::uint64_t _commandsVersion = 0;
+    // Copies what the step's walk of the active rooms' activities has left into _stepActivities
+    // (the entry walked into _stepCurrent) before a room's list or the active rooms change.
+    void TakeStepRest();
+
     // The step's own lists, kept only for their memory: empty between steps, and never saved.
     std::vector<std::shared_ptr<Activity>> _stepActivities;
+    // The step walks the rooms' lists in place until something changes them: the room and the
+    // entry being walked, and the entry held while it is walked once the rest is in the queue.
+    bool _stepInPlace = false;
+    std::size_t _stepRoom = 0;
+    std::size_t _stepEntry = 0;
+    std::shared_ptr<Activity> _stepCurrent;
     std::vector<std::shared_ptr<Player>> _stepPlayers;
 };
 

@@ -15,44 +15,93 @@
 
 namespace Raid {
 
+void Root::TakeStepRest()
+{
+    _stepInPlace = false;
+    const auto& room = _locationsActive[_stepRoom]->Activities();
+    _stepCurrent = room[_stepEntry];
+    const auto after = room.begin() + static_cast<std::ptrdiff_t>(_stepEntry) + 1;
+    _stepActivities.insert(_stepActivities.end(), after, room.end());
+    for (std::size_t next = _stepRoom + 1; next < _locationsActive.size(); ++next)
+        _stepActivities.insert(_stepActivities.end(), _locationsActive[next]->Activities().begin(),
+                               _locationsActive[next]->Activities().end());
+}
+
 bool Root::OnStep(float delta)
 {
-    // Activities made during the walk join the queue, so they get their check in this step. Each
-    // entry is let go of as it is walked, as from a list of the step's own.
+    // Every activity of the active rooms as the step begins is checked, and those made during the
+    // walk join it, so they get their check in this step. The rooms' lists are walked in place while
+    // nothing changes them; ToggleActivity, through which they change, first takes what is left into
+    // the queue, which then holds each entry until it is walked and lets go of it after, as a copy
+    // made when the step began would.
     std::vector<std::shared_ptr<Activity>>& queue = _stepActivities;
     queue.clear();
-    for (const auto& location : _locationsActive)
-        queue.insert(queue.end(), location->Activities().begin(), location->Activities().end());
-    for (std::size_t next = 0; next < queue.size(); ++next) {
-        const std::shared_ptr<Activity> activity = std::move(queue[next]);
-        if (auto* checkable = activity ? activity->AsCheckable() : nullptr)
+    _stepRoom = 0;
+    _stepEntry = 0;
+    _stepInPlace = true;
+    // A check that throws leaves no walk behind for a later change of the lists.
+    struct WalkEnd {
+        Root& root;
+        ~WalkEnd()
+        {
+            root._stepInPlace = false;
+            root._stepCurrent.reset();
+        }
+    } walkEnd{*this};
+    std::size_t next = 0;
+    for (;;) {
+        Activity* walked = nullptr;
+        if (_stepInPlace) {
+            while (_stepRoom < _locationsActive.size() &&
+                   _stepEntry == _locationsActive[_stepRoom]->Activities().size()) {
+                ++_stepRoom;
+                _stepEntry = 0;
+            }
+            if (_stepRoom == _locationsActive.size()) {
+                _stepInPlace = false;
+                break;
+            }
+            walked = _locationsActive[_stepRoom]->Activities()[_stepEntry].get();
+        } else {
+            if (next == queue.size())
+                break;
+            _stepCurrent = std::move(queue[next++]);
+            walked = _stepCurrent.get();
+        }
+        if (auto* checkable = walked ? walked->AsCheckable() : nullptr)
             checkable->CheckStatus();
-        if (!activity->IsFinished())
-            continue;
-        const auto location = activity->Location();
-        if (location)
-            ToggleActivity(location, activity, false);
-        if (location && JoinableOf(activity.get())) {
-            for (const auto& player : std::vector(location->Players()))
-                if (player->Activity() == activity && !player->SetActivity(nullptr, false))
-                    Core::Log::Error("Failed to remove activity");
-            if (location->HasContent()) {
-                const auto level = GetLevelByLocation(*location);
-                for (const auto& next : CreateLocationActivity(level, location)) {
-                    ToggleActivity(location, next, true);
-                    queue.push_back(next);
-                    if (!JoinableOf(next.get()))
-                        continue;
-                    for (const auto& player : std::vector(location->Players())) {
-                        if (player->Activity())
-                            Core::Log::Error("Player already has activity");
-                        else
-                            player->SetActivity(next, false);
+        if (walked->IsFinished()) {
+            const std::shared_ptr<Activity> activity =
+                _stepInPlace ? _locationsActive[_stepRoom]->Activities()[_stepEntry] : _stepCurrent;
+            const auto location = activity->Location();
+            if (location)
+                ToggleActivity(location, activity, false);
+            if (location && JoinableOf(activity.get())) {
+                for (const auto& player : std::vector(location->Players()))
+                    if (player->Activity() == activity && !player->SetActivity(nullptr, false))
+                        Core::Log::Error("Failed to remove activity");
+                if (location->HasContent()) {
+                    const auto level = GetLevelByLocation(*location);
+                    for (const auto& made : CreateLocationActivity(level, location)) {
+                        ToggleActivity(location, made, true);
+                        queue.push_back(made);
+                        if (!JoinableOf(made.get()))
+                            continue;
+                        for (const auto& player : std::vector(location->Players())) {
+                            if (player->Activity())
+                                Core::Log::Error("Player already has activity");
+                            else
+                                player->SetActivity(made, false);
+                        }
                     }
                 }
             }
+            activity->Destroy();
         }
-        activity->Destroy();
+        if (_stepInPlace)
+            ++_stepEntry;
+        else
+            _stepCurrent.reset();
     }
     queue.clear();
 

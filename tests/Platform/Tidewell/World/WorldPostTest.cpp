@@ -547,6 +547,9 @@ TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
         {"direct, read in place", [](WorldPost& post, const std::shared_ptr<Listener>& listener) {
              post.SubscribeWeak<HitEvent>(1, listener, &Listener::OnHitInPlace);
          }},
+        {"direct, lent", [](WorldPost& post, const std::shared_ptr<Listener>& listener) {
+             post.SubscribeWeakLent<HitEvent>(1, listener, &Listener::OnHitInPlace);
+         }},
     };
     for (const auto& [name, bind] : ways) {
         WorldPost post(64);

@@ -1,14 +1,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Root/RaidWorldFixture.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace RaidWorld {
+
+// An activity the root asks at each step: it notes its name at each check and then does what the
+// test gave it to do.
+class StepProbe final : public ::Raid::Activity, public ::Raid::ICheckable {
+    SYS_OBJECT(StepProbe)
+
+public:
+    explicit StepProbe(Sys::Blank b) noexcept : Activity(b) {}
+    StepProbe(Tidewell::IWorld& world, const std::shared_ptr<::Raid::Location>& room, std::string name,
+              std::vector<std::string>& checks)
+        : Activity(world, room), _name(std::move(name)), _checks(&checks)
+    {
+    }
+
+    ELocation LocationType() const override { return ELocation::Rest; }
+    bool IsFinished() const override { return finished; }
+    ::Raid::ICheckable* AsCheckable() noexcept override { return this; }
+    void CheckStatus() override
+    {
+        _checks->push_back(_name);
+        if (onCheck)
+            std::exchange(onCheck, nullptr)();
+    }
+
+    bool finished = false;
+    std::function<void()> onCheck;
+
+private:
+    std::string _name;
+    std::vector<std::string>* _checks = nullptr;
+};
+
 namespace {
 
 std::shared_ptr<::Raid::FinishRaidCommand> Finish() { return Sys::MakeShared<::Raid::FinishRaidCommand>(); }
@@ -187,5 +222,55 @@ TEST(RaidStep, GoingDownDropsTheLevelNobodyStandsOnAndTheNextPlayerFollowsTheFir
         EXPECT_EQ(raid.root()->GetLevelByLocation(*room), bottom);
 }
 
+// Each step checks the activities the active rooms held when it began, in their order, even one
+// taken out of its room by an earlier check (let go of after its check), and not one put in by a
+// check; a finished one leaves its room in the step.
+TEST(RaidStep, AStepChecksTheActivitiesItBeganWithWhateverTheChecksChange)
+{
+    Raid raid;
+    const auto player = raid.AddPlayer();
+    ASSERT_TRUE(raid.Send(player, Raid::Join()));
+    const auto& root = raid.root();
+    std::vector<std::string> checks;
+    const auto probe = [&](const ::Raid::LocationPtr& room, const char* name) {
+        auto made = Tidewell::MakeObject<StepProbe>(raid.core(), room, name, checks);
+        root->ToggleActivity(room, made, true);
+        return made;
+    };
+    const auto& first = raid.Room(1);
+    const auto& second = raid.Room(2);
+    const auto a = probe(first, "a");
+    const auto b = probe(first, "b");
+    auto c = probe(first, "c");
+    const auto d = probe(second, "d");
+    std::shared_ptr<StepProbe> e;
+    const std::weak_ptr<StepProbe> cHeld = c;
+    a->onCheck = [&] {
+        root->ToggleActivity(first, c, false);
+        c.reset();
+    };
+    b->onCheck = [&] { e = probe(second, "e"); };
+    d->finished = true;
+    const auto others = root->Activities().size() - 4;
+
+    raid.Step();
+    EXPECT_EQ(checks, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_TRUE(cHeld.expired()) << "the step let go of the activity taken out of its room";
+    EXPECT_TRUE(d->IsDestroyed());
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(root->Activities().size(), others + 3);
+    EXPECT_EQ(first->Activities(), (std::vector<std::shared_ptr<::Raid::Activity>>{a, b}));
+    EXPECT_EQ(second->Activities(), (std::vector<std::shared_ptr<::Raid::Activity>>{e}));
+
+    checks.clear();
+    raid.Step();
+    EXPECT_EQ(checks, (std::vector<std::string>{"a", "b", "e"}));
+}
+
 } // namespace
 } // namespace RaidWorld
+
+SYS_DEFINE_TYPE(RaidWorld::StepProbe, "RaidWorldTest.StepProbe")
+{
+    t.Module("RaidDoubles").Base<::Raid::Activity>().Implements<::Raid::ICheckable>();
+}
