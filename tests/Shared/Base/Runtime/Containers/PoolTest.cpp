@@ -221,3 +221,43 @@ TEST(Pool, MakingElementsOnFirstUseHandsOutTheSameSlotsAndKeepsTheirElements)
     }
     EXPECT_EQ(Counted::ended, Counted::made);
 }
+
+// Past several of the blocks the elements made on first use are kept in, each element stays where
+// it was made and is reached by its slot, over-aligned ones keep their alignment, and the pool ends
+// each element it made once.
+TEST(Pool, ElementsMadeOnFirstUseStayPutAcrossTheirBlocks)
+{
+    Counted::made = Counted::ended = 0;
+    constexpr int32_t slots = 300;
+    {
+        Pool<Counted, PoolGrowth::OnFirstUse> lazy(1);
+        std::vector<const Counted*> addresses;
+        for (int32_t i = 0; i < slots; ++i) {
+            int32_t index = -1;
+            Counted& element = lazy.AcquireItem(index);
+            ASSERT_EQ(index, i);
+            element.value = 7 * i;
+            addresses.push_back(&element);
+        }
+        ASSERT_EQ(lazy.Items().size(), static_cast<size_t>(slots));
+        for (int32_t i = 0; i < slots; ++i) {
+            EXPECT_EQ(&lazy[i], addresses[static_cast<size_t>(i)]);
+            EXPECT_EQ(lazy[i].serial, i);
+            EXPECT_EQ(lazy[i].value, 7 * i);
+        }
+        EXPECT_EQ(Counted::ended, 0);
+    }
+    EXPECT_EQ(Counted::made, slots);
+    EXPECT_EQ(Counted::ended, slots);
+
+    struct alignas(64) Wide {
+        int32_t value = 0;
+    };
+    Pool<Wide, PoolGrowth::OnFirstUse> wide(0);
+    for (int32_t i = 0; i < 40; ++i) {
+        int32_t index = -1;
+        const Wide& element = wide.AcquireItem(index);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&element) % 64, 0u);
+        EXPECT_EQ(element.value, 0);
+    }
+}
