@@ -62,6 +62,59 @@ TEST(Indexer, ReusesTheLastReleasedIndexFirst)
     EXPECT_EQ(indexer.Acquired(), 10);
 }
 
+// Against a plain stack of every free index (new ones pushed from the top down, released ones on
+// top): the same index from each acquire and the same count held, through growth when none is
+// free, releases in any order, and raises of the capacity by hand with and without older free
+// indices (never handed out, released, or both).
+TEST(Indexer, HandsOutWhatAStackOfEveryFreeIndexWould)
+{
+    struct Stack {
+        int32_t capacity = 0;
+        std::vector<int32_t> free;
+        void Raise(int32_t value)
+        {
+            for (int32_t i = value - 1; i >= capacity; --i)
+                free.push_back(i);
+            capacity = value;
+        }
+        int32_t Acquire()
+        {
+            if (free.empty())
+                Raise(Detail::GrownCapacity(capacity, Indexer::GrowthFactor));
+            const int32_t idx = free.back();
+            free.pop_back();
+            return idx;
+        }
+    };
+    for (const int32_t initial : {0, 1, 5, 40}) {
+        Indexer indexer(initial);
+        Stack model;
+        model.Raise(initial);
+        std::vector<int32_t> held;
+        std::uint32_t seed = 12345u + static_cast<std::uint32_t>(initial);
+        for (int step = 0; step < 600; ++step) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::uint32_t pick = seed >> 24;
+            if (pick < 120 || held.empty()) {
+                const int32_t idx = indexer.Acquire();
+                ASSERT_EQ(idx, model.Acquire()) << "initial " << initial << ", step " << step;
+                held.push_back(idx);
+            } else if (pick < 248) {
+                const size_t at = (seed >> 8) % held.size();
+                indexer.Release(held[at]);
+                model.free.push_back(held[at]);
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
+            } else {
+                const int32_t value = indexer.Capacity() + static_cast<int32_t>((seed >> 8) % 4);
+                indexer.Capacity(value);
+                model.Raise(value);
+            }
+            ASSERT_EQ(indexer.Capacity(), model.capacity);
+            ASSERT_EQ(indexer.Acquired(), model.capacity - static_cast<int32_t>(model.free.size()));
+        }
+    }
+}
+
 TEST(Indexer, RefusesToShrinkOrToTakeBackForeignIndices)
 {
     EXPECT_THROW(Indexer(-1), Sys::ArgumentOutOfRangeException);
