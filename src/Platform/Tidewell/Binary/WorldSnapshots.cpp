@@ -11,6 +11,11 @@ using Detail::PutLittleEndian;
 WorldSnapshots::WorldSnapshots(const ObjectMap& objects)
     : _objects(&objects), _pool(std::max(objects.Count(), MinCapacity))
 {
+    // The id table starts as long as the pool: a world's ids start small and climb with its
+    // objects, and grown from the first id by doubling it would be made again nine times or so.
+    // Its new places here and in Add are value-made nulls, set as zero bytes at once, where a fill
+    // with a given pointer stores them one by one.
+    _near.resize(std::min(static_cast<std::size_t>(_pool.Capacity()), std::size_t{NearIds}));
 }
 
 std::size_t WorldSnapshots::LowerBound(std::uint32_t id) const
@@ -28,7 +33,7 @@ WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* 
         if (objId < NearIds) {
             if (objId >= _near.size()) {
                 const std::size_t grown = std::max<std::size_t>(objId + std::size_t{1}, 2 * _near.size());
-                _near.resize(std::min<std::size_t>(grown, NearIds), nullptr);
+                _near.resize(std::min<std::size_t>(grown, NearIds));
             }
             WorldObjectSnapshot*& slot = _near[objId];
             // The map's own refusal, so that a duplicate reads the same whatever the id.

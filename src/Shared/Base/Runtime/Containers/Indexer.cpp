@@ -1,6 +1,7 @@
 #include "Shared/Base/Runtime/Containers/Indexer.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
@@ -19,12 +20,27 @@ void Indexer::Capacity(int32_t value)
     if (value < _capacity)
         Detail::ThrowArgumentOutOfRange("value", "An indexer cannot shrink.");
     const int32_t old = _capacity;
+    if (value == old)
+        return;
     // Every index can be free at once, so Release never allocates.
-    _free.reserve(static_cast<size_t>(value));
+    std::unique_ptr<int32_t[]> stack = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(value));
+    int32_t count = 0;
+    if (_fresh == old && _freeCount == 0) {
+        // Every older index is held: the new ones are the next handed out, counted up from old.
+    } else {
+        // The new ones go on top of the older free ones (those never handed out lie below the
+        // released ones), lowest first: all of them are stacked now, in the order they are popped.
+        for (int32_t i = old - 1; i >= _fresh; --i)
+            stack[static_cast<size_t>(count++)] = i;
+        for (int32_t i = 0; i < _freeCount; ++i)
+            stack[static_cast<size_t>(count++)] = _free[static_cast<size_t>(i)];
+        for (int32_t i = value - 1; i >= old; --i)
+            stack[static_cast<size_t>(count++)] = i;
+        _fresh = value;
+    }
+    _free = std::move(stack);
+    _freeCount = count;
     _capacity = value;
-    // Pushed from the top down so that the lowest new index is popped first.
-    for (int32_t i = value - 1; i >= old; --i)
-        _free.push_back(i);
 }
 
 void Indexer::Grow()

@@ -4,7 +4,7 @@
 // still warm), and new indices come out in ascending order.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace Platform::Containers {
 
@@ -22,11 +22,11 @@ public:
     // In line, as is Release: a pool's every acquire and release goes through them.
     int32_t Acquire()
     {
-        if (_free.empty())
+        if (_freeCount != 0)
+            return _free[--_freeCount];
+        if (_fresh == _capacity)
             Grow();
-        const int32_t idx = _free.back();
-        _free.pop_back();
-        return idx;
+        return _fresh++;
     }
     // Makes idx the next index handed out. Releasing an index twice is the caller's error and is not
     // detected; an index outside the capacity fails loudly.
@@ -34,10 +34,10 @@ public:
     {
         if (idx < 0 || idx >= _capacity) [[unlikely]]
             ForeignIndex(idx, _capacity);
-        // Every index can be free at once (see Capacity), so this never allocates.
-        _free.push_back(idx);
+        // Every index can be free at once (see Capacity): the stack has room for it.
+        _free[_freeCount++] = idx;
     }
-    int32_t Acquired() const noexcept { return _capacity - static_cast<int32_t>(_free.size()); }
+    int32_t Acquired() const noexcept { return _fresh - _freeCount; }
 
     static constexpr float GrowthFactor = 1.618f;
 
@@ -48,7 +48,15 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] static void ForeignIndex(int32_t idx, int32_t capacity);
 
     int32_t _capacity = 0;
-    std::vector<int32_t> _free;
+    // The indices never handed out are _fresh .. _capacity - 1, below every released one on the
+    // stack: they are handed out in ascending order once no released index is left, so they are
+    // counted rather than stacked one by one (a pool is made with hundreds of them).
+    int32_t _fresh = 0;
+    // The released indices, the latest on top, in room for the whole capacity: a release stores
+    // one without a test for room, and is small enough to be made in line where a pool frees
+    // many slots in one loop.
+    std::unique_ptr<int32_t[]> _free;
+    int32_t _freeCount = 0;
 };
 
 } // namespace Platform::Containers

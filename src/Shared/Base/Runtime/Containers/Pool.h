@@ -3,11 +3,17 @@
 // slots keep their element, which the next user of the slot reuses and reinitialises itself, so a
 // logic world's per-step records cost no allocation once the pool has grown.
 //
-// Elements live in a deque: growing the pool never moves existing elements, so a reference to a
-// slot's element stays valid while other slots are acquired.
+// Elements never move once made (a deque's, or blocks of their own): growing the pool keeps a
+// reference to a slot's element valid while other slots are acquired.
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
@@ -28,10 +34,69 @@ enum class PoolGrowth {
     OnFirstUse,
 };
 
+namespace Detail {
+
+// The elements of a pool that makes them on first use: appended one at a time into blocks that
+// double in size, the first holding FirstBlock. A pool of this kind is made and dropped with its
+// owner, most often long before its capacity is taken, so it pays a few allocations for the
+// elements it makes, where a deque pays one for every block of 512 bytes (two entries of a large
+// element).
+template <class T>
+class GrowingBlocks {
+public:
+    static constexpr std::size_t FirstBlock = 16;
+
+    GrowingBlocks() = default;
+    GrowingBlocks(const GrowingBlocks&) = delete;
+    GrowingBlocks& operator=(const GrowingBlocks&) = delete;
+    ~GrowingBlocks()
+    {
+        std::size_t left = _size;
+        for (std::size_t block = 0; block < _blocks.size() && _blocks[block] != nullptr; ++block) {
+            const std::size_t length = FirstBlock << block;
+            const std::size_t made = left < length ? left : length;
+            std::destroy_n(_blocks[block], made);
+            left -= made;
+            std::allocator<T>().deallocate(_blocks[block], length);
+        }
+    }
+
+    std::size_t size() const noexcept { return _size; }
+    bool empty() const noexcept { return _size == 0; }
+
+    T& operator[](std::size_t index) noexcept
+    {
+        const std::size_t shifted = index + FirstBlock;
+        const auto block = static_cast<std::size_t>(std::bit_width(shifted)) - FirstBits;
+        return _blocks[block][shifted - (FirstBlock << block)];
+    }
+    const T& operator[](std::size_t index) const noexcept { return const_cast<GrowingBlocks&>(*this)[index]; }
+
+    T& emplace_back()
+    {
+        const std::size_t shifted = _size + FirstBlock;
+        const auto block = static_cast<std::size_t>(std::bit_width(shifted)) - FirstBits;
+        if (_blocks[block] == nullptr)
+            _blocks[block] = std::allocator<T>().allocate(FirstBlock << block);
+        T* const element = ::new (static_cast<void*>(_blocks[block] + (shifted - (FirstBlock << block)))) T();
+        ++_size;
+        return *element;
+    }
+
+private:
+    static_assert(std::has_single_bit(FirstBlock));
+    static constexpr std::size_t FirstBits = static_cast<std::size_t>(std::bit_width(FirstBlock));
+    // Enough blocks for every index a pool hands out (below 2^31).
+    std::array<T*, 32 - FirstBits + 1> _blocks{};
+    std::size_t _size = 0;
+};
+
+} // namespace Detail
+
 template <class T, PoolGrowth Growth = PoolGrowth::Eager>
 class Pool {
 public:
-    using Storage = std::deque<T>;
+    using Storage = std::conditional_t<Growth == PoolGrowth::Eager, std::deque<T>, Detail::GrowingBlocks<T>>;
 
     explicit Pool(int32_t capacity) : indexer_(capacity)
     {

@@ -62,6 +62,59 @@ TEST(Indexer, ReusesTheLastReleasedIndexFirst)
     EXPECT_EQ(indexer.Acquired(), 10);
 }
 
+// Against a plain stack of every free index (new ones pushed from the top down, released ones on
+// top): the same index from each acquire and the same count held, through growth when none is
+// free, releases in any order, and raises of the capacity by hand with and without older free
+// indices (never handed out, released, or both).
+TEST(Indexer, HandsOutWhatAStackOfEveryFreeIndexWould)
+{
+    struct Stack {
+        int32_t capacity = 0;
+        std::vector<int32_t> free;
+        void Raise(int32_t value)
+        {
+            for (int32_t i = value - 1; i >= capacity; --i)
+                free.push_back(i);
+            capacity = value;
+        }
+        int32_t Acquire()
+        {
+            if (free.empty())
+                Raise(Detail::GrownCapacity(capacity, Indexer::GrowthFactor));
+            const int32_t idx = free.back();
+            free.pop_back();
+            return idx;
+        }
+    };
+    for (const int32_t initial : {0, 1, 5, 40}) {
+        Indexer indexer(initial);
+        Stack model;
+        model.Raise(initial);
+        std::vector<int32_t> held;
+        std::uint32_t seed = 12345u + static_cast<std::uint32_t>(initial);
+        for (int step = 0; step < 600; ++step) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::uint32_t pick = seed >> 24;
+            if (pick < 120 || held.empty()) {
+                const int32_t idx = indexer.Acquire();
+                ASSERT_EQ(idx, model.Acquire()) << "initial " << initial << ", step " << step;
+                held.push_back(idx);
+            } else if (pick < 248) {
+                const size_t at = (seed >> 8) % held.size();
+                indexer.Release(held[at]);
+                model.free.push_back(held[at]);
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
+            } else {
+                const int32_t value = indexer.Capacity() + static_cast<int32_t>((seed >> 8) % 4);
+                indexer.Capacity(value);
+                model.Raise(value);
+            }
+            ASSERT_EQ(indexer.Capacity(), model.capacity);
+            ASSERT_EQ(indexer.Acquired(), model.capacity - static_cast<int32_t>(model.free.size()));
+        }
+    }
+}
+
 TEST(Indexer, RefusesToShrinkOrToTakeBackForeignIndices)
 {
     EXPECT_THROW(Indexer(-1), Sys::ArgumentOutOfRangeException);
@@ -220,4 +273,44 @@ TEST(Pool, MakingElementsOnFirstUseHandsOutTheSameSlotsAndKeepsTheirElements)
         EXPECT_THROW(lazy[-1], Sys::IndexOutOfRangeException);
     }
     EXPECT_EQ(Counted::ended, Counted::made);
+}
+
+// Past several of the blocks the elements made on first use are kept in, each element stays where
+// it was made and is reached by its slot, over-aligned ones keep their alignment, and the pool ends
+// each element it made once.
+TEST(Pool, ElementsMadeOnFirstUseStayPutAcrossTheirBlocks)
+{
+    Counted::made = Counted::ended = 0;
+    constexpr int32_t slots = 300;
+    {
+        Pool<Counted, PoolGrowth::OnFirstUse> lazy(1);
+        std::vector<const Counted*> addresses;
+        for (int32_t i = 0; i < slots; ++i) {
+            int32_t index = -1;
+            Counted& element = lazy.AcquireItem(index);
+            ASSERT_EQ(index, i);
+            element.value = 7 * i;
+            addresses.push_back(&element);
+        }
+        ASSERT_EQ(lazy.Items().size(), static_cast<size_t>(slots));
+        for (int32_t i = 0; i < slots; ++i) {
+            EXPECT_EQ(&lazy[i], addresses[static_cast<size_t>(i)]);
+            EXPECT_EQ(lazy[i].serial, i);
+            EXPECT_EQ(lazy[i].value, 7 * i);
+        }
+        EXPECT_EQ(Counted::ended, 0);
+    }
+    EXPECT_EQ(Counted::made, slots);
+    EXPECT_EQ(Counted::ended, slots);
+
+    struct alignas(64) Wide {
+        int32_t value = 0;
+    };
+    Pool<Wide, PoolGrowth::OnFirstUse> wide(0);
+    for (int32_t i = 0; i < 40; ++i) {
+        int32_t index = -1;
+        const Wide& element = wide.AcquireItem(index);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&element) % 64, 0u);
+        EXPECT_EQ(element.value, 0);
+    }
 }
