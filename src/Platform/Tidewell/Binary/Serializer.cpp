@@ -894,6 +894,46 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
 void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                                      bool useFullPrecision)
 {
+    // Most such containers hold items' entries (an asset and two numbers), each after its presence
+    // byte: a player's decks and loot pools, written whole at every dirty check. Those are stored
+    // here, from what their plan keeps for them, without a call that would need the arguments kept
+    // across it; every other form, and a run that stops short, goes the general way, which writes
+    // from the same position again.
+    const Detail::WritePlan* const fixed = slot.FixedRecords;
+    const Sys::ContainerInfo& c = *slot.Container;
+    if (fixed && fixed->AssetPair && _supportDefaultReferenceValues && c.ElementsInFirstWord()) {
+        constexpr std::size_t each = 1 + 16 + 8;
+        if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
+            const auto* const first = *static_cast<const std::uint8_t* const*>(container);
+            const std::size_t stride = c.ElementStride();
+            const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
+            const std::uintptr_t assetAt = fixed->AssetAt;
+            const std::ptrdiff_t assetDistance = fixed->AssetDistance;
+            const std::uintptr_t copyAt = fixed->CopyAt;
+            // As PutHeldRecords stores them with the put of WriteRecordElementsOfSlot's loop of this
+            // size.
+            const auto* const at = PutHeldRecords<true>(
+                first, end, stride, slot.RecordDistance, fixed->Cpp, fixed->Presence, out,
+                [=](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
+                    to = PutParsedAsset(
+                        to, static_cast<const Resource*>(Detail::StoredTarget(root + assetAt, assetDistance)));
+                    if (!to)
+                        return to;
+                    std::memcpy(to, reinterpret_cast<const std::uint8_t*>(root + copyAt), 8);
+                    return to + 8;
+                });
+            if (at == end) {
+                EndAt(out);
+                return;
+            }
+        }
+    }
+    WriteRecordElementsOfSlot(slot, container, count, useFullPrecision);
+}
+
+void Serializer::WriteRecordElementsOfSlot(const ContainerSlot& slot, const void* container, std::int32_t count,
+                                           bool useFullPrecision)
+{
     // Read before the first record is written: the records' own containers may put another type
     // in the slot.
     const FieldsInfo& info = *slot.Records;

@@ -802,6 +802,10 @@ private:
     // stops at.
     void WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                              bool useFullPrecision);
+    // The same for every form of their records: WriteRecordElements keeps only the most common in
+    // its own frame.
+    [[gnu::noinline]] void WriteRecordElementsOfSlot(const ContainerSlot& slot, const void* container,
+                                                     std::int32_t count, bool useFullPrecision);
     // The slot's FixedRecords, found from the container's first element where the slot has none
     // yet; null where there is none to find.
     [[gnu::noinline]] static const Detail::WritePlan* FindFixedRecords(const ContainerSlot& slot,
