@@ -901,11 +901,14 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
     // from the same position again.
     const Detail::WritePlan* const fixed = slot.FixedRecords;
     const Sys::ContainerInfo& c = *slot.Container;
-    if (fixed && fixed->AssetPair && _supportDefaultReferenceValues && c.ElementsInFirstWord()) {
+    // Its elements are strong references (FindFixedRecords takes no other), whose size the loop then
+    // steps by as a constant, one register fewer to keep.
+    constexpr std::size_t stride = sizeof(std::shared_ptr<Sys::Object>);
+    if (fixed && fixed->AssetPair && _supportDefaultReferenceValues && c.ElementsInFirstWord() &&
+        c.ElementStride() == stride) {
         constexpr std::size_t each = 1 + 16 + 8;
         if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
             const auto* const first = *static_cast<const std::uint8_t* const*>(container);
-            const std::size_t stride = c.ElementStride();
             const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
             const std::uintptr_t assetAt = fixed->AssetAt;
             const std::ptrdiff_t assetDistance = fixed->AssetDistance;
