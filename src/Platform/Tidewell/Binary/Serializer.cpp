@@ -1353,7 +1353,38 @@ void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* co
                                        bool useFullPrecision)
 {
     // Side by side assets with room for all their GUIDs, stored one after the other as
-    // WriteElements stores them, without its tests of the element's kind and storage.
+    // WriteElements stores them, without its tests of the element's kind and storage. Most are
+    // strong references read in place from the container's first word, each to a live asset whose
+    // GUID is parsed: those are stored first, by a loop that makes no call (so that nothing is
+    // saved before it); a container with any other goes on from its first element again.
+    constexpr std::size_t strongStride = sizeof(std::shared_ptr<Sys::Object>);
+    if (const Sys::ContainerInfo& c = *slot.Container; slot.Assets && slot.AssetDistanceKnown &&
+                                                       c.ElementsInFirstWord() && c.ElementStride() == strongStride &&
+                                                       _depth < MaxNestingDepth) {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if ((_bufferSize.Value - at) / 16 >= static_cast<std::size_t>(count)) {
+            const auto* e = *static_cast<const std::uint8_t* const*>(container);
+            const std::uint8_t* const end = e + static_cast<std::size_t>(count) * strongStride;
+            const std::ptrdiff_t distance = slot.AssetDistance;
+            std::uint8_t* out = _buffer.data() + at;
+            for (; e != end; e += strongStride) {
+                out = PutParsedAsset(out, static_cast<const Resource*>(
+                                              Detail::StoredTarget(reinterpret_cast<std::uintptr_t>(e), distance)));
+                if (!out)
+                    break;
+            }
+            if (e == end) {
+                _position.Value += 16 * count;
+                return;
+            }
+        }
+    }
+    WriteOtherSequenceElements(slot, container, count, useFullPrecision);
+}
+
+void Serializer::WriteOtherSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                                            bool useFullPrecision)
+{
     if (slot.Assets && _depth < MaxNestingDepth) {
         const auto at = static_cast<std::size_t>(_position.Value);
         if ((_bufferSize.Value - at) / 16 >= static_cast<std::size_t>(count)) {

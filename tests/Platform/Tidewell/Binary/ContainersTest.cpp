@@ -1446,6 +1446,13 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
         w.Write(noAsset);
         w.Write(card.get());
     });
+    // Live assets alone.
+    const auto cardTwice = [&](Serializer& w) {
+        w.Write(card.get());
+        w.Write(card.get());
+    };
+    check(Sys::Array<std::shared_ptr<Card>>{card, card}, 2, cardTwice);
+    check(std::vector<std::shared_ptr<Card>>{card, card}, 2, cardTwice);
 
     // A dictionary's keys and values the same way.
     Sys::Dictionary<std::int32_t, std::shared_ptr<Card>> byRank;
