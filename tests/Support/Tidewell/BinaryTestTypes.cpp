@@ -362,6 +362,20 @@ SYS_DEFINE_TYPE(BinaryTest::Ticket4, "BinaryTest.Ticket4")
     t.Field("A", &Ticket4::A);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Ticket8, "BinaryTest.Ticket8")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &Ticket8::Item);
+    t.Field("A", &Ticket8::A);
+    t.Field("B", &Ticket8::B);
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Ticket8Plus, "BinaryTest.Ticket8Plus")
+{
+    t.Module("BinaryTest").Base<Ticket8>().Serializable();
+    t.Field("D", &Ticket8Plus::D);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Ticket12, "BinaryTest.Ticket12")
 {
     t.Module("BinaryTest").Serializable();

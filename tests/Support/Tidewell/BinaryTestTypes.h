@@ -511,7 +511,7 @@ public:
     std::int16_t Level = 0;
 };
 
-// Records of an asset and then neighbouring numbers (4, 12 and 16 bytes of them), the form of an
+// Records of an asset and then neighbouring numbers (4, 8, 12 and 16 bytes of them), the form of an
 // item's entry; and a record holding one of each by strong reference.
 class Ticket4 : public Sys::Object {
     SYS_OBJECT(Ticket4)
@@ -520,6 +520,25 @@ public:
     explicit Ticket4(Sys::Blank b) : Object(b) {}
     std::shared_ptr<Card> Item;
     std::int32_t A = 0;
+};
+
+// Two 32-bit numbers: a player's deck and loot entries (an upgrade level and its limit).
+class Ticket8 : public Sys::Object {
+    SYS_OBJECT(Ticket8)
+public:
+    Ticket8() = default;
+    explicit Ticket8(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::int32_t A = 0;
+    std::int32_t B = 0;
+};
+
+class Ticket8Plus : public Ticket8 {
+    SYS_OBJECT(Ticket8Plus)
+public:
+    Ticket8Plus() = default;
+    explicit Ticket8Plus(Sys::Blank b) : Ticket8(b) {}
+    std::int32_t D = 0;
 };
 
 class Ticket12 : public Sys::Object {

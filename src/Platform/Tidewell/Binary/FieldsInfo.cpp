@@ -1043,6 +1043,13 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);
+        if (made->AssetThenCopy && made->CopySize == 8 && made->FixedSize == 16 + 8 && _presence != 0 && _type->CppType()) {
+            made->AssetPair = true;
+            made->Presence = _presence;
+            made->AssetAt = made->ObjectOffset + made->AssetOffset;
+            made->CopyAt = made->ObjectOffset + made->CopyOffset;
+            made->Cpp = _type->CppType();
+        }
     }
     // Two threads may make the plan at once, from two instances: both write the same bytes (one may
     // read a reference through its call where the other reads it in place), the first one stored

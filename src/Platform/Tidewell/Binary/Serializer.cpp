@@ -894,6 +894,49 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
 void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                                      bool useFullPrecision)
 {
+    // Most such containers hold items' entries (an asset and two numbers), each after its presence
+    // byte: a player's decks and loot pools, written whole at every dirty check. Those are stored
+    // here, from what their plan keeps for them, without a call that would need the arguments kept
+    // across it; every other form, and a run that stops short, goes the general way, which writes
+    // from the same position again.
+    const Detail::WritePlan* const fixed = slot.FixedRecords;
+    const Sys::ContainerInfo& c = *slot.Container;
+    // Its elements are strong references (FindFixedRecords takes no other), whose size the loop then
+    // steps by as a constant, one register fewer to keep.
+    constexpr std::size_t stride = sizeof(std::shared_ptr<Sys::Object>);
+    if (fixed && fixed->AssetPair && _supportDefaultReferenceValues && c.ElementsInFirstWord() &&
+        c.ElementStride() == stride) {
+        constexpr std::size_t each = 1 + 16 + 8;
+        if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
+            const auto* const first = *static_cast<const std::uint8_t* const*>(container);
+            const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
+            const std::uintptr_t assetAt = fixed->AssetAt;
+            const std::ptrdiff_t assetDistance = fixed->AssetDistance;
+            const std::uintptr_t copyAt = fixed->CopyAt;
+            // As PutHeldRecords stores them with the put of WriteRecordElementsOfSlot's loop of this
+            // size.
+            const auto* const at = PutHeldRecords<true>(
+                first, end, stride, slot.RecordDistance, fixed->Cpp, fixed->Presence, out,
+                [=](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
+                    to = PutParsedAsset(
+                        to, static_cast<const Resource*>(Detail::StoredTarget(root + assetAt, assetDistance)));
+                    if (!to)
+                        return to;
+                    std::memcpy(to, reinterpret_cast<const std::uint8_t*>(root + copyAt), 8);
+                    return to + 8;
+                });
+            if (at == end) {
+                EndAt(out);
+                return;
+            }
+        }
+    }
+    WriteRecordElementsOfSlot(slot, container, count, useFullPrecision);
+}
+
+void Serializer::WriteRecordElementsOfSlot(const ContainerSlot& slot, const void* container, std::int32_t count,
+                                           bool useFullPrecision)
+{
     // Read before the first record is written: the records' own containers may put another type
     // in the slot.
     const FieldsInfo& info = *slot.Records;
@@ -1310,7 +1353,38 @@ void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* co
                                        bool useFullPrecision)
 {
     // Side by side assets with room for all their GUIDs, stored one after the other as
-    // WriteElements stores them, without its tests of the element's kind and storage.
+    // WriteElements stores them, without its tests of the element's kind and storage. Most are
+    // strong references read in place from the container's first word, each to a live asset whose
+    // GUID is parsed: those are stored first, by a loop that makes no call (so that nothing is
+    // saved before it); a container with any other goes on from its first element again.
+    constexpr std::size_t strongStride = sizeof(std::shared_ptr<Sys::Object>);
+    if (const Sys::ContainerInfo& c = *slot.Container; slot.Assets && slot.AssetDistanceKnown &&
+                                                       c.ElementsInFirstWord() && c.ElementStride() == strongStride &&
+                                                       _depth < MaxNestingDepth) {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if ((_bufferSize.Value - at) / 16 >= static_cast<std::size_t>(count)) {
+            const auto* e = *static_cast<const std::uint8_t* const*>(container);
+            const std::uint8_t* const end = e + static_cast<std::size_t>(count) * strongStride;
+            const std::ptrdiff_t distance = slot.AssetDistance;
+            std::uint8_t* out = _buffer.data() + at;
+            for (; e != end; e += strongStride) {
+                out = PutParsedAsset(out, static_cast<const Resource*>(
+                                              Detail::StoredTarget(reinterpret_cast<std::uintptr_t>(e), distance)));
+                if (!out)
+                    break;
+            }
+            if (e == end) {
+                _position.Value += 16 * count;
+                return;
+            }
+        }
+    }
+    WriteOtherSequenceElements(slot, container, count, useFullPrecision);
+}
+
+void Serializer::WriteOtherSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                                            bool useFullPrecision)
+{
     if (slot.Assets && _depth < MaxNestingDepth) {
         const auto at = static_cast<std::size_t>(_position.Value);
         if ((_bufferSize.Value - at) / 16 >= static_cast<std::size_t>(count)) {

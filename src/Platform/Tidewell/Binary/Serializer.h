@@ -802,6 +802,10 @@ private:
     // stops at.
     void WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                              bool useFullPrecision);
+    // The same for every form of their records: WriteRecordElements keeps only the most common in
+    // its own frame.
+    [[gnu::noinline]] void WriteRecordElementsOfSlot(const ContainerSlot& slot, const void* container,
+                                                     std::int32_t count, bool useFullPrecision);
     // The slot's FixedRecords, found from the container's first element where the slot has none
     // yet; null where there is none to find.
     [[gnu::noinline]] static const Detail::WritePlan* FindFixedRecords(const ContainerSlot& slot,
@@ -849,6 +853,10 @@ private:
     // records of one class (the containers' writes take those first): the general element write.
     void WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                                bool useFullPrecision);
+    // The same for every form of elements: WriteSequenceElements keeps only the most common in its
+    // own frame.
+    [[gnu::noinline]] void WriteOtherSequenceElements(const ContainerSlot& slot, const void* container,
+                                                      std::int32_t count, bool useFullPrecision);
     [[noreturn]] static void ThrowArrayUnsupported(const Sys::ContainerInfo& c);
     template <class T>
     static void WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision);

@@ -1447,6 +1447,13 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
         w.Write(noAsset);
         w.Write(card.get());
     });
+    // Live assets alone.
+    const auto cardTwice = [&](Serializer& w) {
+        w.Write(card.get());
+        w.Write(card.get());
+    };
+    check(Sys::Array<std::shared_ptr<Card>>{card, card}, 2, cardTwice);
+    check(std::vector<std::shared_ptr<Card>>{card, card}, 2, cardTwice);
 
     // A dictionary's keys and values the same way.
     Sys::Dictionary<std::int32_t, std::shared_ptr<Card>> byRank;
@@ -1856,7 +1863,8 @@ TEST(BinaryContainers, RecordsOfFixedFieldsOfOneWriterAfterAnother)
 TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
 {
     Fixture f;
-    for (const Sys::TypeInfo* type : {&TypeOf<Ticket4>(), &TypeOf<Ticket12>(), &TypeOf<Ticket16>(), &TypeOf<Wallet>()})
+    for (const Sys::TypeInfo* type :
+         {&TypeOf<Ticket4>(), &TypeOf<Ticket8>(), &TypeOf<Ticket12>(), &TypeOf<Ticket16>(), &TypeOf<Wallet>()})
         f.registry->RegisterSimpleType(*type);
     const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
     const Bytes guid = B({{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
@@ -1895,15 +1903,25 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
             for (const bool asArray : {false, true}) {
                 const std::string name = std::string(TypeOf<T>().Name()) + (asArray ? " array" : " list") +
                                          (support ? "" : " no presence bytes");
-                const auto write = [&](Serializer& w) {
+                const auto writeOnce = [&](Serializer& w) {
+                    // Its text again: the GUID it parsed is forgotten.
+                    pending->SetGuid(pendingText);
                     if (asArray)
                         w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<T>>>(), true);
                     else
                         w.WriteList(&list, TypeOf<std::vector<std::shared_ptr<T>>>(), true);
                 };
+                // Twice with one writer: the second write finds what the first learnt in the
+                // container's slot, as every dirty check after a world's first does.
+                const auto write = [&](Serializer& w) {
+                    try {
+                        writeOnce(w);
+                    } catch (const Sys::IndexOutOfRangeException&) {
+                    }
+                    w.Reset();
+                    writeOnce(w);
+                };
                 Serializer roomy = f.Writer(support);
-                // Its text again: the GUID it parsed is forgotten.
-                pending->SetGuid(pendingText);
                 write(roomy);
                 Bytes expected = Written(roomy);
                 EXPECT_GE(expected.size(), 9u) << name;
@@ -1928,6 +1946,16 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
     const auto first = check.operator()<Ticket4>(
         0x02, [&](Bytes& out, const Ticket4& t) { put(out, t.A); },
         [](Ticket4& t, std::int64_t n) { t.A = static_cast<std::int32_t>(n); });
+    check.operator()<Ticket8>(
+        0x03,
+        [&](Bytes& out, const Ticket8& t) {
+            put(out, t.A);
+            put(out, t.B);
+        },
+        [](Ticket8& t, std::int64_t n) {
+            t.A = static_cast<std::int32_t>(n);
+            t.B = static_cast<std::int32_t>(n >> 32);
+        });
     check.operator()<Ticket12>(
         0x04,
         [&](Bytes& out, const Ticket12& t) {
@@ -1974,67 +2002,95 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
     }
 }
 
-// A run of such records stops at an element it does not store: wherever an absent element stands
-// in a list or an array, the bytes are those of each element written alone, one after the other;
-// an element of a derived class is refused, as it is outside a run, and not stored as the table's.
+// A run of such records stops at an element it does not store: wherever an absent element, or one
+// whose asset is destroyed, stands in a list or an array, the bytes are those of each element
+// written alone, one after the other; an element of a derived class is refused, as it is outside a
+// run, and not stored as the table's. For entries of 8 and of 12 bytes of numbers.
 TEST(BinaryContainers, RecordsOfAnAssetAndNumbersAroundAnotherElement)
 {
     Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Ticket8>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket8Plus>());
     f.registry->RegisterSimpleType(TypeOf<Ticket12>());
     f.registry->RegisterSimpleType(TypeOf<Ticket12Plus>());
     const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
-    std::vector<std::shared_ptr<Ticket12>> tickets;
-    for (std::int32_t i = 0; i < 3; ++i) {
-        auto t = Sys::MakeShared<Ticket12>();
-        t->Item = i == 1 ? nullptr : live;
-        t->A = i + 1;
-        t->B = -i;
-        t->C = 0x01020304 * (i + 1);
-        tickets.push_back(t);
-    }
-    auto derived = Sys::MakeShared<Ticket12Plus>();
-    derived->Item = live;
-    derived->A = 7;
-    derived->D = 0x0506;
-    for (const bool support : {true, false}) {
-        for (const bool asArray : {false, true}) {
-            const auto write = [&](const std::vector<std::shared_ptr<Ticket12>>& list) {
-                Serializer w = f.Writer(support);
-                Sys::Array<std::shared_ptr<Ticket12>> array(list.size());
-                std::copy(list.begin(), list.end(), array.begin());
-                if (asArray)
-                    w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<Ticket12>>>(), true);
-                else
-                    w.WriteList(&list, TypeOf<std::vector<std::shared_ptr<Ticket12>>>(), true);
-                return Written(w);
-            };
-            // Past the count and the element's descriptor.
-            const auto elementBytes = [&](const std::vector<std::shared_ptr<Ticket12>>& list) {
-                const Bytes bytes = write(list);
-                EXPECT_GE(bytes.size(), 9u);
-                return Bytes(bytes.begin() + std::min<std::ptrdiff_t>(9, std::ssize(bytes)), bytes.end());
-            };
-            const std::string name = std::string(asArray ? "array" : "list") + (support ? "" : " no presence bytes");
-            for (std::size_t at = 0; at <= tickets.size(); ++at) {
-                const auto with = [&](const std::shared_ptr<Ticket12>& other) {
-                    std::vector<std::shared_ptr<Ticket12>> list = tickets;
-                    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), other);
-                    return list;
+    const auto gone = f.Asset(Sys::Guid(0x01010101, 0x0202, 0x0303, 4, 5, 6, 7, 8, 9, 10, 11));
+    gone->Destroy();
+    const auto around = [&]<class T, class Plus>() {
+        std::vector<std::shared_ptr<T>> tickets;
+        for (std::int32_t i = 0; i < 3; ++i) {
+            auto t = Sys::MakeShared<T>();
+            t->Item = i == 1 ? nullptr : live;
+            t->A = i + 1;
+            t->B = -i;
+            if constexpr (requires { t->C; })
+                t->C = 0x01020304 * (i + 1);
+            tickets.push_back(t);
+        }
+        auto derived = Sys::MakeShared<Plus>();
+        derived->Item = live;
+        derived->A = 7;
+        derived->D = 0x0506;
+        auto destroyed = Sys::MakeShared<T>();
+        destroyed->Item = gone;
+        destroyed->A = 9;
+        for (const bool support : {true, false}) {
+            for (const bool asArray : {false, true}) {
+                // Twice with one writer, the second as the first: it finds what the first learnt in
+                // the container's slot.
+                const auto write = [&](const std::vector<std::shared_ptr<T>>& list) {
+                    Serializer w = f.Writer(support);
+                    Sys::Array<std::shared_ptr<T>> array(list.size());
+                    std::copy(list.begin(), list.end(), array.begin());
+                    Bytes first;
+                    for (const bool again : {false, true}) {
+                        w.Reset();
+                        if (asArray)
+                            w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<T>>>(), true);
+                        else
+                            w.WriteList(&list, TypeOf<std::vector<std::shared_ptr<T>>>(), true);
+                        if (!again)
+                            first = Written(w);
+                    }
+                    EXPECT_EQ(Written(w), first);
+                    return first;
                 };
-                EXPECT_THROW(write(with(derived)), Sys::NotSupportedException) << name << " at " << at;
-                // Without presence bytes there is no form for an absent element.
-                if (!support)
-                    continue;
-                const auto list = with(nullptr);
-                Bytes expected;
-                for (const auto& t : list) {
-                    const Bytes alone = elementBytes({t});
-                    expected.insert(expected.end(), alone.begin(), alone.end());
+                // Past the count and the element's descriptor.
+                const auto elementBytes = [&](const std::vector<std::shared_ptr<T>>& list) {
+                    const Bytes bytes = write(list);
+                    EXPECT_GE(bytes.size(), 9u);
+                    return Bytes(bytes.begin() + std::min<std::ptrdiff_t>(9, std::ssize(bytes)), bytes.end());
+                };
+                const std::string name = std::string(TypeOf<T>().Name()) + (asArray ? " array" : " list") +
+                                         (support ? "" : " no presence bytes");
+                for (std::size_t at = 0; at <= tickets.size(); ++at) {
+                    const auto with = [&](const std::shared_ptr<T>& other) {
+                        std::vector<std::shared_ptr<T>> list = tickets;
+                        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), other);
+                        return list;
+                    };
+                    EXPECT_THROW(write(with(derived)), Sys::NotSupportedException) << name << " at " << at;
+                    const auto eachAlone = [&](const std::vector<std::shared_ptr<T>>& list) {
+                        Bytes expected;
+                        for (const auto& t : list) {
+                            const Bytes alone = elementBytes({t});
+                            expected.insert(expected.end(), alone.begin(), alone.end());
+                        }
+                        return expected;
+                    };
+                    const auto withDestroyed = with(destroyed);
+                    EXPECT_EQ(elementBytes(withDestroyed), eachAlone(withDestroyed)) << name << " destroyed at " << at;
+                    // Without presence bytes there is no form for an absent element.
+                    if (!support)
+                        continue;
+                    const auto withAbsent = with(nullptr);
+                    EXPECT_EQ(elementBytes(withAbsent), eachAlone(withAbsent)) << name << " absent at " << at;
                 }
-                EXPECT_EQ(elementBytes(list), expected) << name << " absent at " << at;
             }
         }
-    }
+    };
+    around.operator()<Ticket8, Ticket8Plus>();
+    around.operator()<Ticket12, Ticket12Plus>();
 }
 
 namespace {

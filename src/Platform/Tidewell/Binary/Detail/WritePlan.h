@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
@@ -181,6 +182,15 @@ struct WritePlan {
     std::uintptr_t AssetOffset = 0;
     std::uintptr_t CopyOffset = 0;
     std::ptrdiff_t AssetDistance = 0;
+    // An AssetThenCopy plan of two 32-bit numbers from the root object, of a table with a presence
+    // byte and a class that names its C++ type: every item's entry. A container's run of them then
+    // needs nothing more than these to store each one after its presence byte: where the asset's
+    // reference and the numbers lie from the root object, the class's C++ type and the byte.
+    bool AssetPair = false;
+    std::uint8_t Presence = 0;
+    std::uintptr_t AssetAt = 0;
+    std::uintptr_t CopyAt = 0;
+    const std::type_info* Cpp = nullptr;
     // Where the first joined step is a StoredHeldRecord and every other one is a fixed step that
     // names no object (an offer: the entry of the item offered, then its prices), the others'
     // bytes, else 0: a container's run of such records whose held ones are of the writer's

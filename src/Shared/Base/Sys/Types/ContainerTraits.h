@@ -9,7 +9,8 @@
 //   every kind:  Kind, Definition (the generic definition's full name; empty for arrays),
 //                Count(const C&) -> int32, ForEach(const C&, f), optionally CountIn() ->
 //                CountLayout (where Count's number lies in the storage; without it, Call)
-//   List, Array: Data(const C&) -> const Element* where the elements lie side by side
+//   List, Array: Data(const C&) -> const Element* where the elements lie side by side, optionally
+//                DataInFirstWord() -> bool (Data's pointer is the container's first word)
 //   List:        Element, Clear, At(C&, i) -> Element* (may be null), Set, AddDefault(C&) ->
 //                Element* (may be null), Add(C&, const Element&) -> bool, Insert, Resize
 //   Array:       Element, Clear, At, Set, Resize
@@ -98,6 +99,15 @@ struct ContainerTraits<std::vector<T>> {
     {
         return c.data();
     }
+    // The pointer to the first element is the first of the three words (VectorWordsInOrder).
+    static bool DataInFirstWord()
+        requires(!kPacked)
+    {
+        if constexpr (sizeof(C) != 3 * sizeof(std::uintptr_t))
+            return false;
+        else
+            return Detail::VectorWordsInOrder();
+    }
     static T* At(C& c, std::size_t i) noexcept
     {
         if constexpr (kPacked)
@@ -149,6 +159,18 @@ struct ContainerTraits<Array<T>> {
             visit(e);
     }
     static const T* Data(const C& c) noexcept { return c.data(); }
+    // The elements' owner is the first member, and its pointer its only word: one layout for every
+    // element type, seen once on an array of one byte.
+    static bool DataInFirstWord()
+    {
+        static const bool inFirstWord = [] {
+            const Array<unsigned char> probe(1);
+            const void* first;
+            std::memcpy(&first, static_cast<const void*>(&probe), sizeof(first));
+            return first == static_cast<const void*>(probe.data());
+        }();
+        return inFirstWord;
+    }
     static T* At(C& c, std::size_t i) noexcept { return &c[i]; }
     static void Set(C& c, std::size_t i, const T& e) { c[i] = e; }
     static void Resize(C& c, std::size_t n) { c.Resize(n); }

@@ -944,6 +944,8 @@ struct MetadataAccess {
             if constexpr (requires(const C& c) { Tr::Data(c); }) {
                 ops.elements = [](const void* c) -> const void* { return Tr::Data(*static_cast<const C*>(c)); };
                 ops.stride = sizeof(E);
+                if constexpr (requires { Tr::DataInFirstWord(); })
+                    ops.elementsInFirstWord = Tr::DataInFirstWord();
             }
         }
         if constexpr (Tr::Kind == ContainerKind::Dictionary)

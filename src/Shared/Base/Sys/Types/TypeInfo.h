@@ -206,6 +206,8 @@ struct ContainerOps {
     const void* (*elements)(const void*);
     std::size_t stride;
     CountLayout countLayout;
+    // Where `elements` answers the container's first word, for a walk that reads it in line.
+    bool elementsInFirstWord;
 };
 } // namespace Detail
 
@@ -395,6 +397,9 @@ public:
     // each next one ElementStride() bytes further.
     bool IsContiguous() const noexcept { return _ops.elements != nullptr; }
     const void* Elements(const void* c) const { return _ops.elements(c); }
+    // Whether Elements(c) is always the pointer stored in c's first word, which a caller may then
+    // read itself.
+    bool ElementsInFirstWord() const noexcept { return _ops.elementsInFirstWord; }
     std::size_t ElementStride() const noexcept { return _ops.stride; }
     // The element at `index` (list, array, optional value at 0); null for a list of bools.
     void* At(void* c, std::size_t index) const;

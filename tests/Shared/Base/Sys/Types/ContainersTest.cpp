@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,14 +182,19 @@ TEST(TypeContainers, OptionalValuesAreNullable)
     EXPECT_FALSE(limit.has_value());
 }
 
-// A walk by address and stride reaches the same elements, in the same order, as ForEach; layouts
-// without elements side by side say so.
+// A walk by address and stride reaches the same elements, in the same order, as ForEach, from the
+// container's first word for vectors and arrays, empty or not; layouts without elements side by
+// side say so.
 TEST(TypeContainers, SideBySideElementsAreWalkedByAddress)
 {
     const auto sameAsForEach = [](const Sys::TypeInfo& type, const void* container) {
         const auto& c = *type.Container();
         SCOPED_TRACE(type.FullName());
         ASSERT_TRUE(c.IsContiguous());
+        ASSERT_TRUE(c.ElementsInFirstWord());
+        const void* firstWord;
+        std::memcpy(&firstWord, container, sizeof(firstWord));
+        EXPECT_EQ(firstWord, c.Elements(container));
         std::vector<const void*> visited;
         c.ForEach(container, [&](const void* e) { visited.push_back(e); });
         ASSERT_EQ(static_cast<std::int32_t>(visited.size()), c.Count(container));
@@ -208,7 +214,11 @@ TEST(TypeContainers, SideBySideElementsAreWalkedByAddress)
     EXPECT_EQ(TypeOf<Sys::Array<std::string>>().Container()->ElementStride(), sizeof(std::string));
     const std::vector<std::int32_t> none;
     sameAsForEach(TypeOf<std::vector<std::int32_t>>(), &none);
+    const Sys::Array<std::string> noNames;
+    sameAsForEach(TypeOf<Sys::Array<std::string>>(), &noNames);
 
+    EXPECT_FALSE(TypeOf<std::vector<bool>>().Container()->ElementsInFirstWord());
+    EXPECT_FALSE((TypeOf<OrderedMap<std::string, std::int32_t>>().Container()->ElementsInFirstWord()));
     EXPECT_FALSE(TypeOf<std::vector<bool>>().Container()->IsContiguous());
     EXPECT_FALSE(TypeOf<std::optional<std::int32_t>>().Container()->IsContiguous());
     EXPECT_FALSE((TypeOf<OrderedMap<std::string, std::int32_t>>().Container()->IsContiguous()));
