@@ -176,7 +176,8 @@ Deserializer::Deserializer(GetFieldsByTypeFunc fieldsFunc, GetTypeByCrcFunc type
 Deserializer::Deserializer(const Deserializer& other)
     : _buffer(other._buffer), _own(other._own), _limit(other._limit), _position(other._position), _depth(0),
       _typesFunc(other._typesFunc), _fieldsFunc(other._fieldsFunc), _resourcesFunc(other._resourcesFunc),
-      _worldObjFunc(other._worldObjFunc), _resolve(other._resolve), _resolveContext(other._resolveContext),
+      _worldObjFunc(other._worldObjFunc), _resolve(other._resolve),
+      _resolveObject(other._resolveObject), _resolveContext(other._resolveContext),
       _supportDefaultReferenceValues(other._supportDefaultReferenceValues)
 {
     if (!other._own.empty() && other._buffer.data() == other._own.data())
@@ -370,7 +371,23 @@ bool Deserializer::ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint
     return true;
 }
 
+bool Deserializer::ReadUnresolved(std::shared_ptr<Sys::Object>& value, std::uint32_t id, std::string_view fieldName,
+                                  const Sys::TypeInfo& declaredType)
+{
+    std::shared_ptr<WorldObject> object;
+    if (!_resolve)
+        ReadUnresolved(object, id, fieldName, declaredType);
+    else {
+        _resolve(_resolveContext, id, object);
+        if (!object)
+            LogObjectNotFound(id, fieldName, declaredType);
+    }
+    value = std::move(object);
+    return true;
+}
+
 void Deserializer::Drop(std::shared_ptr<WorldObject>& value) noexcept { value.reset(); }
+void Deserializer::Drop(std::shared_ptr<Sys::Object>& value) noexcept { value.reset(); }
 
 void Deserializer::LogMissed(std::string_view fieldName, const Sys::TypeInfo& declaredType)
 {
@@ -1360,7 +1377,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const Sys::StorageOps& ops = c.Element();
     Detail::KeptCast kept;
     const auto readInto = [&](void* storage) __attribute__((always_inline)) {
-        std::shared_ptr<WorldObject> object;
+        std::shared_ptr<Sys::Object> object;
         return ReadWorldObjectNamed(object, NamedByElement{element}) &&
                Detail::StoreObject(ops, storage, std::move(object), element, &kept);
     };

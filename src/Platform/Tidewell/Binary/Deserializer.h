@@ -68,6 +68,7 @@ public:
     {
         _worldObjFunc = std::move(func);
         _resolve = nullptr;
+        _resolveObject = nullptr;
         _resolveContext = nullptr;
     }
     // The same answers as the world-object function, called directly and stored straight into
@@ -75,10 +76,16 @@ public:
     // (a world serializer) skips the call through the function object and the moves of its
     // result, which every reference read makes. The function stays what GetWorldObjectFunc hands
     // out; the next SetWorldObjectFunc drops the resolver. `context` must outlive the reads.
+    // `resolveObject`, when given, answers the same as a reference to the root object class: the
+    // form the store of a reference into a field of another class takes, which a world object's
+    // reference would be converted to, through a temporary, at every such field read.
     using WorldObjectResolver = void (*)(const void* context, std::uint32_t id, std::shared_ptr<WorldObject>& object);
-    void SetWorldObjectResolver(WorldObjectResolver resolve, const void* context) noexcept
+    using ObjectResolver = void (*)(const void* context, std::uint32_t id, std::shared_ptr<Sys::Object>& object);
+    void SetWorldObjectResolver(WorldObjectResolver resolve, const void* context,
+                                ObjectResolver resolveObject = nullptr) noexcept
     {
         _resolve = resolve;
+        _resolveObject = resolveObject;
         _resolveContext = context;
     }
     bool SupportDefaultReferenceValuesInContainers() const noexcept { return _supportDefaultReferenceValues; }
@@ -144,6 +151,11 @@ public:
     }
     // The same for the field of a read plan's step, which names the field and its declared type.
     bool ReadWorldObject(std::shared_ptr<WorldObject>& value, const FieldsInfo::ReadStep& step)
+    {
+        return ReadWorldObjectNamed(value, NamedByStep{step});
+    }
+    // As a reference to the root object class, as a field of a narrower class stores it.
+    [[gnu::always_inline]] bool ReadWorldObject(std::shared_ptr<Sys::Object>& value, const FieldsInfo::ReadStep& step)
     {
         return ReadWorldObjectNamed(value, NamedByStep{step});
     }
@@ -521,6 +533,10 @@ private:
     // A reference (not of id 0) read without the resolver.
     [[gnu::noinline]] bool ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id,
                                           std::string_view fieldName, const Sys::TypeInfo& declaredType);
+    // The same as a root object, for a reader given no resolver of those: the world object
+    // resolver's answer when there is one.
+    [[gnu::noinline]] bool ReadUnresolved(std::shared_ptr<Sys::Object>& value, std::uint32_t id,
+                                          std::string_view fieldName, const Sys::TypeInfo& declaredType);
     // LogObjectNotFound for the reference just resolved, of the field named so.
     [[gnu::noinline, gnu::cold]] void LogMissed(std::string_view fieldName, const Sys::TypeInfo& declaredType);
     [[gnu::noinline, gnu::cold]] void LogMissed() { LogMissed(_missedName, *_missedType); }
@@ -557,8 +573,8 @@ private:
         void LogMissed(Deserializer& reader) const { reader.LogMissed({}, Type); }
     };
     // Both reads of a reference: the id, then the resolver's answer stored straight into `value`.
-    template <class Named>
-    [[gnu::always_inline]] bool ReadWorldObjectNamed(std::shared_ptr<WorldObject>& value, const Named& named)
+    template <class Named, class Held>
+    [[gnu::always_inline]] bool ReadWorldObjectNamed(std::shared_ptr<Held>& value, const Named& named)
     {
         if (Remaining() < 4)
             return false;
@@ -572,19 +588,24 @@ private:
                 Drop(value);
             return true;
         }
-        if (!_resolve)
+        // A root object's read has its own resolver, or goes the other's way or none, aside.
+        if (std::is_same_v<Held, WorldObject> ? !_resolve : !_resolveObject) [[unlikely]]
             return ReadUnresolved(value, id, named.FieldName(), named.DeclaredType());
         named.PutAside(*this);
         // The resolver stores its answer in place of a reference that owns nothing.
         if (value.use_count() != 0) [[unlikely]]
             Drop(value);
-        _resolve(_resolveContext, id, value);
+        if constexpr (std::is_same_v<Held, WorldObject>)
+            _resolve(_resolveContext, id, value);
+        else
+            _resolveObject(_resolveContext, id, value);
         if (!value) [[unlikely]]
             named.LogMissed(*this);
         return true;
     }
     // Lets go of what a reference to be resolved held (the resolver fills an empty one).
     [[gnu::noinline, gnu::cold]] static void Drop(std::shared_ptr<WorldObject>& value) noexcept;
+    [[gnu::noinline, gnu::cold]] static void Drop(std::shared_ptr<Sys::Object>& value) noexcept;
     static void LogResourceNotFound(const Sys::Guid& guid);
 
     struct CodeSlot {
@@ -642,6 +663,7 @@ private:
     ResourceFunc _resourcesFunc;
     WorldObjectFunc _worldObjFunc;
     WorldObjectResolver _resolve = nullptr;
+    ObjectResolver _resolveObject = nullptr;
     const void* _resolveContext = nullptr;
     // The field and declared type of the reference being resolved (LogMissed).
     std::string_view _missedName;

@@ -289,7 +289,8 @@ bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
 bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
     const Sys::TypeInfo& declared = *step.Type;
-    std::shared_ptr<WorldObject> value;
+    // Read as the root object, the form the store takes: no temporary reference converts it.
+    std::shared_ptr<Sys::Object> value;
     if (!r.ReadWorldObject(value, step))
         return false;
     return Detail::StoreObject(*step.Ops, storage, std::move(value), declared);

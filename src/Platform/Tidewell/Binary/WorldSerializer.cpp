@@ -1143,7 +1143,10 @@ void WorldSerializer::MakeReader()
         [](const void* self, std::uint32_t id, std::shared_ptr<WorldObject>& object) {
             static_cast<const WorldSerializer*>(self)->ResolveInto(id, object);
         },
-        this);
+        this,
+        [](const void* self, std::uint32_t id, std::shared_ptr<Sys::Object>& object) {
+            static_cast<const WorldSerializer*>(self)->ResolveInto(id, object);
+        });
 }
 
 bool WorldSerializer::Run(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size,
@@ -1211,7 +1214,8 @@ std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) c
     return object;
 }
 
-void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const
+template <class Held>
+void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<Held>& object) const
 {
     // As GetWorldObjectById. Every reference a packet names comes here: the answer is found in a
     // frame that calls nothing and so saves no registers (the world's table is reached by a jump).
@@ -1235,7 +1239,8 @@ void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>
     ResolveInWorld(id, object);
 }
 
-void WorldSerializer::ResolveInWorld(std::uint32_t id, std::shared_ptr<WorldObject>& object) const
+template <class Held>
+void WorldSerializer::ResolveInWorld(std::uint32_t id, std::shared_ptr<Held>& object) const
 {
     if (const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(id))
         object = entry->lock();

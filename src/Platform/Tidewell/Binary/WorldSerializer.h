@@ -388,8 +388,10 @@ private:
     // there, emptied, as a spare of the type (whose first spare is at `spareAt`) when it can be.
     void CommitValue(Sys::Box& value, void* to, std::int32_t spareAt);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
-    // The same into `object`, which owns nothing on entry (the reader's resolver).
-    void ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
+    // The same into `object`, which owns nothing on entry (the reader's resolvers): a world
+    // object's reference, or a root object's (the form a read stores into a narrower field).
+    template <class Held>
+    void ResolveInto(std::uint32_t id, std::shared_ptr<Held>& object) const;
     // The packet reader, made on first use; every read of a packet starts with its Fill here.
     Deserializer& Reader()
     {
@@ -399,7 +401,8 @@ private:
     }
     [[gnu::noinline, gnu::cold]] void MakeReader();
     // Its last step: the world's own table, for an id neither the packet nor what is held names.
-    [[gnu::noinline]] void ResolveInWorld(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
+    template <class Held>
+    [[gnu::noinline]] void ResolveInWorld(std::uint32_t id, std::shared_ptr<Held>& object) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     // Whether a packet's new object may take `id`. The id is entered among the packet's new
     // objects, under the entry the object is to take next, unless the packet already has it.

@@ -484,7 +484,8 @@ TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
 // each base field lands in its own record.
 // A record's references are read where its fields lie, each reference that names no object
 // logged with the name and declared type of its own field (a list's element with no name and the
-// element's type, after a field that named one), by the reader's function and by its resolver
+// element's type, after a field that named one), by the reader's function, by its resolver and by
+// the resolver with its root-object form (which the fields of a narrower class read through)
 // alike; the others land in their fields.
 TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField)
 {
@@ -511,9 +512,16 @@ TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField
         if (id == 7)
             object = *static_cast<const std::shared_ptr<Dummy>*>(context);
     };
+    // The same answers, handed an empty reference as the other is.
+    const auto resolveObject = [](const void* context, std::uint32_t id, std::shared_ptr<Sys::Object>& object) {
+        EXPECT_EQ(object.use_count(), 0);
+        if (id == 7)
+            object = *static_cast<const std::shared_ptr<Dummy>*>(context);
+    };
+    enum class Resolve { ByFunction, ByResolver, ByBothForms };
     for (const auto& c : cases) {
-        for (const bool resolver : {false, true}) {
-            SCOPED_TRACE(std::string(c.missed) + (resolver ? " (resolver)" : " (function)"));
+        for (const Resolve resolver : {Resolve::ByFunction, Resolve::ByResolver, Resolve::ByBothForms}) {
+            SCOPED_TRACE(std::string(c.missed) + " (way " + std::to_string(static_cast<int>(resolver)) + ")");
             Aimed sent;
             sent.Target = c.target;
             sent.Foe = c.foe;
@@ -523,8 +531,10 @@ TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField
             const auto bytes = Write(serializer, sent);
             Deserializer reader = serializer.CreateDeserializer(
                 [&](std::uint32_t id) { return id == 7 ? std::shared_ptr<Tidewell::WorldObject>(known) : nullptr; });
-            if (resolver)
+            if (resolver == Resolve::ByResolver)
                 reader.SetWorldObjectResolver(resolve, &known);
+            else if (resolver == Resolve::ByBothForms)
+                reader.SetWorldObjectResolver(resolve, &known, resolveObject);
             reader.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
             log.Clear();
             const auto record = serializer.Deserialize(reader);
