@@ -118,10 +118,13 @@ public:
     // event no one would hear unmade.
     // In line, up to the post's table of the classes it has met: the battle's senders ask a few
     // thousand times a raid, and its registration is looked up only for a class the table lacks.
+    // The two frequent answers make no call: yes inside a delivery (most of a turn's end), no for
+    // a class the post knows at once to have no subscriber.
     template <class T>
     bool WouldSend()
     {
-        return _recordEvents || _post == nullptr || _post->WouldPost(typeid(T), &Sys::TypeOf<T>);
+        return _recordEvents || _post == nullptr || _post->IsPosting() ||
+               (!_post->KnownUnheard(typeid(T)) && _post->WouldPost(typeid(T), &Sys::TypeOf<T>));
     }
 
     // SendEvent of the event `make(about's owner, data)` of exactly class T, made only when sending

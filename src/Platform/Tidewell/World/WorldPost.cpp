@@ -96,17 +96,22 @@ void WorldPost::Unsubscribe(std::int32_t idx)
 
 void WorldPost::UnsubscribeAll(std::int32_t id)
 {
-    UserSlots* slots = _users.Find(id);
-    if (slots == nullptr)
-        return;
+    // Many subscribers leave before they ever subscribed (a card bound as it is made): that answer
+    // keeps to a frame without saved registers, and the queuing is out of line.
+    if (UserSlots* slots = _users.Find(id))
+        LeaveAll(*slots);
+}
+
+void WorldPost::LeaveAll(UserSlots& slots)
+{
     // In the set's order, by its own walk: an iterator tests the set's version twice a step.
-    slots->ForEach([this](const std::int32_t index) { _changes.push_back(index | RemoveFlag); });
+    slots.ForEach([this](const std::int32_t index) { _changes.push_back(index | RemoveFlag); });
     // Emptied, the holder has no history: a set cleared lists the way a fresh one does.
-    if (slots->_many) {
-        slots->_set->Clear();
-        slots->_many = false;
+    if (slots._many) {
+        slots._set->Clear();
+        slots._many = false;
     }
-    slots->_count = 0;
+    slots._count = 0;
 }
 
 void WorldPost::AddUserSlot(UserSlots& slots, std::int32_t index)
@@ -243,16 +248,11 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     });
 }
 
-void WorldPost::SendMade(Queued& queued)
+void WorldPost::SendMade(Queued& queued, const Sys::HashSet<std::int32_t>& subscribers)
 {
-    // Its class's set as the made event's own Send would find it: with no one in it, the event
-    // would have called no one.
-    const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*queued.Id, *queued.Type);
-    if (subscribers == nullptr || subscribers->Count() == 0)
-        return;
     // Kept in the entry, as a made event is, until the batch is let go of.
     queued.Event = queued.Make(std::move(queued.About), queued.Data);
-    SendTo(queued.Event, *subscribers);
+    SendTo(queued.Event, subscribers);
 }
 
 namespace {
@@ -307,10 +307,16 @@ void WorldPost::DeliverQueued()
         _postIndex = (_postIndex + 1) % 2;
         Guarded([&] {
             for (Queued& posted : batch) {
-                if (posted.Make == nullptr)
+                if (posted.Make == nullptr) {
                     Send(posted.Event);
-                else
-                    SendMade(posted);
+                    continue;
+                }
+                // Its class's set as the made event's own Send would find it: with no one in it,
+                // the event would have called no one. Asked here, in the loop's frame: most events
+                // left unmade (a card's notice to views at a turn's end) stay so.
+                const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*posted.Id, *posted.Type);
+                if (subscribers != nullptr && subscribers->Count() != 0)
+                    SendMade(posted, *subscribers);
             }
         });
         batch.clear();

@@ -259,6 +259,18 @@ public:
     {
         return WouldPostOf(id, type);
     }
+    // Whether posting an event of exactly class `id` now is known to call and queue nothing: no
+    // delivery under way, no change waiting, and the class remembered with no subscriber. False
+    // where that is not known at once (WouldPost then answers): asking changes nothing, so a sender
+    // that mostly goes unheard asks this in line, with no call, before the whole question.
+    bool KnownUnheard(const std::type_info& id) const noexcept
+    {
+        if (IsPosting() || !_changes.empty())
+            return false;
+        const KnownClass* const pair = KnownOf(id);
+        const KnownClass* const known = pair[0].id == &id ? pair : pair[1].id == &id ? pair + 1 : nullptr;
+        return known != nullptr && (known->subscribers == nullptr || known->subscribers->Count() == 0);
+    }
     const Sys::Dictionary<std::int32_t, UserSlots>& Users() const noexcept { return _users; }
     const Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>>& Subscriptions() const noexcept
     {
@@ -350,6 +362,8 @@ private:
     // Another slot for a subscriber that holds some: the second moves them into a set, one a
     // subscriber that left has emptied when the holder has made none yet.
     void AddUserSlot(UserSlots& slots, std::int32_t index);
+    // UnsubscribeAll of a subscriber that holds slots: queues the removal of each and empties them.
+    [[gnu::noinline]] void LeaveAll(UserSlots& slots);
     // Takes a slot out of its subscriber's slots.
     static void RemoveUserSlot(UserSlots& slots, std::int32_t index);
     void Send(const std::shared_ptr<WorldEvent>& evt);
@@ -403,9 +417,14 @@ private:
     // and every eviction costs a look-up by type.
     KnownClass* KnownOf(const std::type_info& id) noexcept
     {
+        return &_known[KnownPairOf(id)];
+    }
+    const KnownClass* KnownOf(const std::type_info& id) const noexcept { return &_known[KnownPairOf(id)]; }
+    static std::size_t KnownPairOf(const std::type_info& id) noexcept
+    {
         static_assert(KnownClasses == 256);
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
-        return &_known[2 * static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 57)];
+        return 2 * static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 57);
     }
     // A class met for the first time since the table was last forgotten, or pushed out of its pair.
     const Sys::HashSet<std::int32_t>* LearnSubscribers(const WorldEvent& evt, KnownClass* pair);
@@ -421,8 +440,9 @@ private:
         const std::type_info* Id = nullptr;
         const Sys::TypeInfo* Type = nullptr;
     };
-    // A queued event left to be made at its turn: made and sent when its class has a subscriber.
-    void SendMade(Queued& queued);
+    // A queued event left to be made at its turn, whose class has `subscribers` (not empty): made
+    // and sent to them.
+    void SendMade(Queued& queued, const Sys::HashSet<std::int32_t>& subscribers);
 
     std::vector<std::int32_t> _changes;
     std::vector<Queued> _events[2];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,12 @@ std::uint64_t KeptEntry(const BattleBuff& buff)
     return std::uint64_t{buff.Id()} | std::uint64_t{static_cast<std::uint32_t>(buff.Value())} << 32;
 }
 
+// KeptEntry of a buff of that class itself, whose value is read without the virtual call.
+std::uint64_t KeptEntryOfOwn(const BattleBuff& buff)
+{
+    return std::uint64_t{buff.Id()} | std::uint64_t{static_cast<std::uint32_t>(buff.BattleBuff::Value())} << 32;
+}
+
 // The checksum of every buff's id and value, in the collection's order; the entries stored in
 // `kept` as well where it is given (a collection that fits it). Kept apart from the frequent
 // compare, whose frame need not hold the checksum's buffer.
@@ -146,6 +153,14 @@ inline const std::shared_ptr<Resources::Buff>* BaseBuffOf(const BattleContext* c
 {
     buff = buffs.Item(type);
     return buff != nullptr;
+}
+
+// GetBuffValue's read of a buff it found, out of line: its virtual call is the look-up's only one,
+// and the frequent answer of none then keeps to a frame without saved registers.
+[[gnu::noinline]] bool ReadFoundValue(const BattleBuff& buff, std::int32_t& value)
+{
+    value = buff.Value();
+    return true;
 }
 
 // GetBuffValue's way for such a type: out of line, so that the frequent path holds no owner of a
@@ -221,8 +236,7 @@ bool Buffs::GetBuffValue(EBuff type, std::int32_t& value) const
         value = 0;
         return false;
     }
-    value = (*found)->Value();
-    return true;
+    return ReadFoundValue(**found, value);
 }
 
 bool Buffs::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
@@ -357,6 +371,26 @@ void Buffs::CheckBuffs()
 }
 
 void Buffs::RefreshCrc()
+{
+    // Most steps: the buffs are the ones kept, each of this class itself (its value read without
+    // the virtual call), and their checksum is the one given already. Read with no call on the
+    // way, so that the check of every fighter at every step keeps to a frame without saved
+    // registers; anything else takes the whole way, which reads them again.
+    const auto count = static_cast<std::size_t>(_items.Count());
+    if (count <= CrcKeptMax && count == _crcKeptCount && _crcOfKept == _crc) {
+        bool same = true;
+        std::size_t n = 0;
+        _items.ForEachEntry([&](const auto&, const std::shared_ptr<BattleBuff>& buff) {
+            const BattleBuff& held = *buff;
+            same = same && &typeid(held) == &typeid(BattleBuff) && KeptEntryOfOwn(held) == _crcKept[n++];
+        });
+        if (same)
+            return;
+    }
+    RefreshCrcAnew();
+}
+
+void Buffs::RefreshCrcAnew()
 {
     // Every fighter's collection is checked at every step, and most steps change no buff: a few
     // buffs' ids and values are kept with the checksum they gave, and the same again give it again.

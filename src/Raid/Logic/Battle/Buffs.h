@@ -82,6 +82,8 @@ protected:
 
 private:
     std::int32_t ValueOf(Resources::EBuff type) const;
+    // RefreshCrc's way where the buffs are not the kept ones as they were.
+    [[gnu::noinline]] void RefreshCrcAnew();
 
     Items_t _items;
     std::uint32_t _crc = 0;

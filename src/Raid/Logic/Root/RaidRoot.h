@@ -240,6 +240,8 @@ private:
     // Copies what the step's walk of the active rooms' activities has left into _stepActivities
     // (the entry walked into _stepCurrent) before a room's list or the active rooms change.
     void TakeStepRest();
+    // CheckRaidState's change: the raid starts running, then ends, as it found.
+    [[gnu::noinline]] void ChangeRaidState(bool starts, bool ends);
 
     // The step's own lists, kept only for their memory: empty between steps, and never saved.
     std::vector<std::shared_ptr<Activity>> _stepActivities;

@@ -3,6 +3,7 @@
 
 #include "Raid/Logic/Root/RaidRoot.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -136,26 +137,39 @@ bool Root::OnStepLate(float)
 
 void Root::CheckRaidState()
 {
-    std::int32_t teams[2] = {-1, -1};
-    std::int32_t joined = 0;
+    // Each team's players that joined and have not left, -1 for a team none of whose players
+    // joined. Asked at every step, which mostly changes nothing: the counts stay in registers and
+    // a change of the state is made out of line.
+    std::int32_t first = -1;
+    std::int32_t second = -1;
+    bool joined = false;
     // Only read, so the list is walked in place.
     for (const auto& player : _players) {
         if (!player || !player->IsJoined())
             continue;
-        ++joined;
+        joined = true;
         const std::uint32_t team = player->Team();
         if (team > 1)
             continue;
-        if (teams[team] == -1)
-            teams[team] = 0;
-        if (!player->IsLeaved())
-            ++teams[team];
+        const std::int32_t staying = player->IsLeaved() ? 0 : 1;
+        if (team == 0)
+            first = std::max(first, 0) + staying;
+        else
+            second = std::max(second, 0) + staying;
     }
-    if (_state == ERaidState::Starting && joined >= 1) {
+    const bool starts = _state == ERaidState::Starting && joined;
+    const bool ends = (starts || _state == ERaidState::Running) && (first == 0 || second == 0);
+    if (starts || ends)
+        ChangeRaidState(starts, ends);
+}
+
+void Root::ChangeRaidState(bool starts, bool ends)
+{
+    if (starts) {
         _state = ERaidState::Running;
         IsDirty(true);
     }
-    if (_state == ERaidState::Running && (teams[0] == 0 || teams[1] == 0)) {
+    if (ends) {
         _state = ERaidState::Ended;
         IsDirty(true);
     }

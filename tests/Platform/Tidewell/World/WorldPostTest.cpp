@@ -208,6 +208,36 @@ TEST(WorldPost, SubscriberSetsThatJoinLaterAreFound)
     EXPECT_EQ(calls, (Calls{"a:2", "a:3", "x"}));
 }
 
+// Classes get their first subscriber one at a time, the sets' storage growing now and then: a
+// class remembered with a set is still answered by it, and one remembered with none hears its
+// first subscriber.
+TEST(WorldPost, RememberedClassesStayRightAsTypesGetTheirFirstSubscriber)
+{
+    using WorldTest::PlayCommand;
+    using WorldTest::Root;
+    using WorldTest::SpawnCommand;
+    using WorldTest::TestEvent;
+    WorldPost post(64);
+    Calls calls;
+    const std::int32_t hit = post.Subscribe<HitEvent>(1, Record(calls, "a"));
+    post.Post(Hit(0));
+    const std::vector<const Sys::TypeInfo*> types{&Sys::TypeOf<Card>(),        &Sys::TypeOf<TestEvent>(),
+                                                  &Sys::TypeOf<PlayCommand>(), &Sys::TypeOf<SpawnCommand>(),
+                                                  &Sys::TypeOf<Root>(),        &Sys::TypeOf<std::int32_t>(),
+                                                  &Sys::TypeOf<std::string>(), &Sys::TypeOf<HealEvent>()};
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        EXPECT_FALSE(post.WouldPost(typeid(HealEvent), Sys::TypeOf<HealEvent>())) << i;
+        post.Subscribe(2, *types[i], [&](const std::shared_ptr<WorldEvent>&) { calls.push_back("x"); });
+        post.Post(Hit(static_cast<std::int32_t>(i + 1)));
+    }
+    EXPECT_TRUE(post.WouldPost(typeid(HealEvent), Sys::TypeOf<HealEvent>()));
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 1));
+    post.Unsubscribe(hit);
+    post.Post(Hit(9));
+    EXPECT_TRUE(post.KnownUnheard(typeid(HitEvent)));
+    EXPECT_EQ(calls, (Calls{"a:0", "a:1", "a:2", "a:3", "a:4", "a:5", "a:6", "a:7", "a:8", "x"}));
+}
+
 namespace {
 
 template <int N>
@@ -242,10 +272,44 @@ TEST(WorldPost, ClassesSharingPlacesAreEachAnsweredByTheirOwnSet)
         for (std::size_t i = 0; i < ids.size(); ++i) {
             // Forwards, then backwards: each class is met again after the others pushed it aside.
             const std::size_t at = round % 2 == 0 ? i : ids.size() - 1 - i;
-            EXPECT_EQ(post.WouldPost(*ids[at], *types[at % types.size()]), heard[at % types.size()])
-                << "round " << round << ", class " << at;
+            const bool would = post.WouldPost(*ids[at], *types[at % types.size()]);
+            EXPECT_EQ(would, heard[at % types.size()]) << "round " << round << ", class " << at;
+            // Just met, the class is remembered, and the answer at once is its own set's.
+            EXPECT_EQ(post.KnownUnheard(*ids[at]), !would) << "round " << round << ", class " << at;
         }
     }
+}
+
+// The answer at once says no one hears a class only where asking in full would say so: never for a
+// class not yet met, nor while a change waits or a delivery runs (a subscription made in it hears
+// the later batches).
+TEST(WorldPost, AClassIsKnownUnheardOnlyWhileNothingWaits)
+{
+    WorldPost post(64);
+    const auto unheard = [&post](const std::type_info& id) { return post.KnownUnheard(id); };
+    EXPECT_FALSE(unheard(typeid(HitEvent)));
+    EXPECT_FALSE(post.WouldPost(typeid(HitEvent), Sys::TypeOf<HitEvent>()));
+    EXPECT_FALSE(post.WouldPost(typeid(HealEvent), Sys::TypeOf<HealEvent>()));
+    EXPECT_TRUE(unheard(typeid(HitEvent)));
+    EXPECT_TRUE(unheard(typeid(HealEvent)));
+
+    std::vector<bool> inDelivery;
+    const std::int32_t slot = post.Subscribe<HitEvent>(
+        1, [&](const std::shared_ptr<HitEvent>&) { inDelivery.push_back(unheard(typeid(HealEvent))); });
+    EXPECT_FALSE(unheard(typeid(HitEvent)));
+    EXPECT_FALSE(unheard(typeid(HealEvent)));
+    EXPECT_TRUE(post.WouldPost(typeid(HitEvent), Sys::TypeOf<HitEvent>()));
+    EXPECT_FALSE(unheard(typeid(HitEvent)));
+    EXPECT_FALSE(post.WouldPost(typeid(HealEvent), Sys::TypeOf<HealEvent>()));
+    EXPECT_TRUE(unheard(typeid(HealEvent)));
+    post.Post(Hit(1));
+    EXPECT_EQ(inDelivery, std::vector<bool>{false});
+    EXPECT_TRUE(unheard(typeid(HealEvent)));
+
+    post.Unsubscribe(slot);
+    EXPECT_FALSE(unheard(typeid(HitEvent)));
+    EXPECT_FALSE(post.WouldPost(typeid(HitEvent), Sys::TypeOf<HitEvent>()));
+    EXPECT_TRUE(unheard(typeid(HitEvent)));
 }
 
 // A post that calls no one still applies the subscription changes waiting for it.
