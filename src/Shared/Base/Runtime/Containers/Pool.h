@@ -6,7 +6,6 @@
 // Elements never move once made (a deque's, or blocks of their own): growing the pool keeps a
 // reference to a slot's element valid while other slots are acquired.
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
 #include "Shared/Base/Runtime/Containers/Indexer.h"
@@ -37,14 +37,16 @@ enum class PoolGrowth {
 namespace Detail {
 
 // The elements of a pool that makes them on first use: appended one at a time into blocks that
-// double in size, the first holding FirstBlock. A pool of this kind is made and dropped with its
-// owner, most often long before its capacity is taken, so it pays a few allocations for the
-// elements it makes, where a deque pays one for every block of 512 bytes (two entries of a large
-// element).
+// double in size from FirstBlock up to LastBlock, and are all of LastBlock after that. A pool of
+// this kind is made and dropped with its owner, most often long before its capacity is taken, so it
+// pays a few allocations for the elements it makes, where a deque pays one for every block of 512
+// bytes (two entries of a large element); past the doubling, what a block holds beyond the last
+// element made stays under one block's worth, as a deque's would, rather than up to half the store.
 template <class T>
 class GrowingBlocks {
 public:
     static constexpr std::size_t FirstBlock = 16;
+    static constexpr std::size_t LastBlock = 256;
 
     GrowingBlocks() = default;
     GrowingBlocks(const GrowingBlocks&) = delete;
@@ -52,8 +54,8 @@ public:
     ~GrowingBlocks()
     {
         std::size_t left = _size;
-        for (std::size_t block = 0; block < _blocks.size() && _blocks[block] != nullptr; ++block) {
-            const std::size_t length = FirstBlock << block;
+        for (std::size_t block = 0; block < _blocks.size(); ++block) {
+            const std::size_t length = Length(block);
             const std::size_t made = left < length ? left : length;
             std::destroy_n(_blocks[block], made);
             left -= made;
@@ -66,28 +68,53 @@ public:
 
     T& operator[](std::size_t index) noexcept
     {
-        const std::size_t shifted = index + FirstBlock;
-        const auto block = static_cast<std::size_t>(std::bit_width(shifted)) - FirstBits;
-        return _blocks[block][shifted - (FirstBlock << block)];
+        const Place place = PlaceOf(index);
+        return _blocks[place.block][place.offset];
     }
     const T& operator[](std::size_t index) const noexcept { return const_cast<GrowingBlocks&>(*this)[index]; }
 
     T& emplace_back()
     {
-        const std::size_t shifted = _size + FirstBlock;
-        const auto block = static_cast<std::size_t>(std::bit_width(shifted)) - FirstBits;
-        if (_blocks[block] == nullptr)
-            _blocks[block] = std::allocator<T>().allocate(FirstBlock << block);
-        T* const element = ::new (static_cast<void*>(_blocks[block] + (shifted - (FirstBlock << block)))) T();
+        const Place place = PlaceOf(_size);
+        if (place.block == _blocks.size()) {
+            // Room for the block's address first, so that a failed allocation leaves nothing half
+            // entered.
+            _blocks.reserve(_blocks.size() + 1);
+            _blocks.push_back(std::allocator<T>().allocate(Length(place.block)));
+        }
+        T* const element = ::new (static_cast<void*>(_blocks[place.block] + place.offset)) T();
         ++_size;
         return *element;
     }
 
 private:
-    static_assert(std::has_single_bit(FirstBlock));
+    static_assert(std::has_single_bit(FirstBlock) && std::has_single_bit(LastBlock) && FirstBlock <= LastBlock);
     static constexpr std::size_t FirstBits = static_cast<std::size_t>(std::bit_width(FirstBlock));
-    // Enough blocks for every index a pool hands out (below 2^31).
-    std::array<T*, 32 - FirstBits + 1> _blocks{};
+    // The doubling blocks, and the elements they hold together.
+    static constexpr std::size_t Doubling = static_cast<std::size_t>(std::bit_width(LastBlock / FirstBlock));
+    static constexpr std::size_t DoublingEnd = FirstBlock * ((std::size_t{1} << Doubling) - 1);
+    static constexpr std::size_t LastBits = static_cast<std::size_t>(std::bit_width(LastBlock)) - 1;
+
+    struct Place {
+        std::size_t block;
+        std::size_t offset;
+    };
+    static Place PlaceOf(std::size_t index) noexcept
+    {
+        if (index < DoublingEnd) {
+            const std::size_t shifted = index + FirstBlock;
+            const auto block = static_cast<std::size_t>(std::bit_width(shifted)) - FirstBits;
+            return {block, shifted - (FirstBlock << block)};
+        }
+        const std::size_t past = index - DoublingEnd;
+        return {Doubling + (past >> LastBits), past & (LastBlock - 1)};
+    }
+    static std::size_t Length(std::size_t block) noexcept
+    {
+        return block < Doubling ? FirstBlock << block : LastBlock;
+    }
+
+    std::vector<T*> _blocks;
     std::size_t _size = 0;
 };
 

@@ -275,13 +275,13 @@ TEST(Pool, MakingElementsOnFirstUseHandsOutTheSameSlotsAndKeepsTheirElements)
     EXPECT_EQ(Counted::ended, Counted::made);
 }
 
-// Past several of the blocks the elements made on first use are kept in, each element stays where
-// it was made and is reached by its slot, over-aligned ones keep their alignment, and the pool ends
-// each element it made once.
+// Past several of the blocks the elements made on first use are kept in, those that double and
+// those of the largest size after them, each element stays where it was made and is reached by its
+// slot, over-aligned ones keep their alignment, and the pool ends each element it made once.
 TEST(Pool, ElementsMadeOnFirstUseStayPutAcrossTheirBlocks)
 {
     Counted::made = Counted::ended = 0;
-    constexpr int32_t slots = 300;
+    constexpr int32_t slots = 1300;
     {
         Pool<Counted, PoolGrowth::OnFirstUse> lazy(1);
         std::vector<const Counted*> addresses;
