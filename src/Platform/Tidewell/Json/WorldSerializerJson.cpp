@@ -443,8 +443,10 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
     }
 
     // The root goes only with the world: a document may replace it but never destroy it, or the
-    // world would go on with a root its registry no longer knows.
-    if (!_stagingRoot && std::find(_destroyedIds.begin(), _destroyedIds.end(), 1u) != _destroyedIds.end())
+    // world would go on with a root its registry no longer knows. That holds for a root the
+    // document brings too: its destroy would end the new root, whose world then saves a document
+    // without one, which no world loads.
+    if (std::find(_destroyedIds.begin(), _destroyedIds.end(), 1u) != _destroyedIds.end())
         throw Sys::InvalidOperationException("The document destroys the root (id=1)");
 
     // References among the new objects resolve whatever the order of the entries (ResolveForRead).

@@ -338,6 +338,13 @@ TEST(WorldSerializerJson, MalformedDocumentsFailTheLoad)
         {entries + R"({"__id":"x2","__op":"D"})" + tail, Kind::Format, ""},
         {entries + R"({"__id":2,"__op":"X"})" + tail, Kind::NotSupported, "X"},
         {entries + R"({"__id":1,"__op":"D"})" + tail, Kind::InvalidOperation, "The document destroys the root (id=1)"},
+        // Nor the root it brings, whichever comes first.
+        {entries + R"({"__id":1,"__op":"A","__crc":)" + f.Crc(Sys::TypeOf<TestRoot>()) + R"(},{"__id":1,"__op":"D"})" +
+             tail,
+         Kind::InvalidOperation, "The document destroys the root (id=1)"},
+        {entries + R"({"__id":1,"__op":"D"},{"__id":1,"__op":"A","__crc":)" + f.Crc(Sys::TypeOf<TestRoot>()) + "}" +
+             tail,
+         Kind::InvalidOperation, "The document destroys the root (id=1)"},
         {entries + R"({"__id":2,"__op":"N"})" + tail, Kind::NotSupported, "None"},
         {entries + R"({"__op":"E"})" + tail, Kind::NotSupported, "Event"},
         {entries + R"({"__id":2,"__op":"A","__crc":123})" + tail, Kind::NotSupported, "Type not found(crc=123)"},
