@@ -1416,8 +1416,9 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
 
     // The root goes only with the world: a packet may replace it (bringing a new one) but never
     // destroy it, or the replica would go on with a root its registry no longer knows, whose
-    // saves no world can load.
-    if (!rootSeen && std::find(_destroyedCache.begin(), _destroyedCache.end(), 1u) != _destroyedCache.end()) {
+    // saves no world can load. That holds for a root the packet brings too: the replica is emptied
+    // for it, so a destroy of id 1 could only end the new one.
+    if (std::find(_destroyedCache.begin(), _destroyedCache.end(), 1u) != _destroyedCache.end()) {
         Core::Log::Error("Packet destroys the root (id=1)");
         return EPacketResult::DestroyDeserialize;
     }

@@ -537,6 +537,13 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
         {"finalized list cut", without(finalized, 1), Result::DestroyDeserialize},
         // Destroyed 1 without a new root: the replica would keep a root its registry has dropped.
         {"root destroyed", Cat({B({{2, 0, 0, 0}, {1, 0}, {16}, {3}}), U32(1)}), Result::DestroyDeserialize},
+        // Nor the root it brings, whichever record comes first (refused before any object is read).
+        {"root brought and destroyed",
+         Cat({B({{2, 0, 0, 0}, {2, 0}, {4 | 16}, {0x0C}}), U32(1), U32(Crc(Sys::TypeOf<Board>())), U32(1)}),
+         Result::DestroyDeserialize},
+        {"root destroyed and brought",
+         Cat({B({{2, 0, 0, 0}, {2, 0}, {4 | 16}, {0x03}}), U32(1), U32(1), U32(Crc(Sys::TypeOf<Board>()))}),
+         Result::DestroyDeserialize},
     };
     for (const Case& c : cases) {
         Match m;
