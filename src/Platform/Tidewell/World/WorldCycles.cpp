@@ -104,8 +104,32 @@ struct FormSlot {
     // Null when the type does not reach its instance from the object's base.
     TypePlan* plan = nullptr;
 };
-constexpr std::size_t FormSlots = 64;
-using FormSlotTable = std::array<FormSlot, FormSlots>;
+// A class may take either place of the pair its hash chooses: two classes a walk meets in turn
+// whose hashes fall on one place both stay, where with one place each they would push each other
+// out at every node (which classes do depends on where the linker lays their ids out).
+constexpr std::size_t FormPairs = 64;
+using FormSlotTable = std::array<FormSlot, 2 * FormPairs>;
+
+// The pair of places of a class in a table of such pairs, and the place that holds the class
+// (null: neither does).
+template <class Place, std::size_t N>
+Place* PairOf(std::array<Place, N>& table, const std::type_info& cpp) noexcept
+{
+    return &table[2 * (AddressHash(&cpp) % (N / 2))];
+}
+template <class Place>
+Place* HolderIn(Place* pair, const std::type_info& cpp) noexcept
+{
+    return pair[0].cpp == &cpp ? pair : pair[1].cpp == &cpp ? pair + 1 : nullptr;
+}
+// A class learnt goes to the first place, and the one there moves to the second.
+template <class Place>
+Place& LearntIn(Place* pair, const Place& learnt) noexcept
+{
+    pair[1] = pair[0];
+    pair[0] = learnt;
+    return pair[0];
+}
 
 // Where each object of a run stands in the node list: one probe finds or adds it. The places used
 // are listed, so a run clears only those.
@@ -556,9 +580,9 @@ public:
     void References(Sys::Object& object, const Follow& follow, Visit& visit)
     {
         const std::type_info& cpp = typeid(object);
-        FormSlot& slot = _formSlots[AddressHash(&cpp) % FormSlots];
-        if (slot.cpp != &cpp)
-            LearnForm(object, cpp, slot);
+        FormSlot* const pair = PairOf(_formSlots, cpp);
+        const FormSlot* held = HolderIn(pair, cpp);
+        const FormSlot& slot = held != nullptr ? *held : LearnForm(object, cpp, pair);
         if (slot.plan != nullptr) {
             void* instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + slot.offset);
             Members(*slot.type, *slot.plan, instance, follow, visit);
@@ -578,10 +602,10 @@ public:
 
 private:
     // The exact type and where its instance lies, remembered per C++ class by the runtime.
-    [[gnu::noinline]] void LearnForm(const Sys::Object& object, const std::type_info& cpp, FormSlot& slot)
+    [[gnu::noinline]] const FormSlot& LearnForm(const Sys::Object& object, const std::type_info& cpp, FormSlot* pair)
     {
         const Sys::ExactForm& form = Sys::ExactFormOf(object);
-        slot = FormSlot{&cpp, form.Type, form.Offset, form.Reachable ? &PlanOf(*form.Type) : nullptr};
+        return LearntIn(pair, FormSlot{&cpp, form.Type, form.Offset, form.Reachable ? &PlanOf(*form.Type) : nullptr});
     }
 
     template <class F>
@@ -892,7 +916,8 @@ struct LeadSlot {
     const std::type_info* cpp = nullptr;
     bool admitted = true;
 };
-constexpr std::size_t LeadSlots = 64;
+// In pairs, as the forms are.
+constexpr std::size_t LeadPairs = 64;
 
 // The lists of a run, kept from run to run on each thread: a world looks for circles after every
 // step and every applied packet. A run that starts while another is under way (an object's end of
@@ -910,7 +935,7 @@ struct Scratch {
     // Whether an object of a class gets a node in the search for a circle, by the current reach
     // table (see Admits).
     std::unordered_map<const Sys::TypeInfo*, bool> admitted;
-    std::array<LeadSlot, LeadSlots> leadSlots{};
+    std::array<LeadSlot, 2 * LeadPairs> leadSlots{};
     bool busy = false;
 
     // The reach table for the catalog as it is now, with this thread's answers in front of it.
@@ -936,21 +961,21 @@ struct Scratch {
     bool Admits(const Sys::Object& object)
     {
         const std::type_info& cpp = typeid(object);
-        LeadSlot& slot = leadSlots[AddressHash(&cpp) % LeadSlots];
-        if (slot.cpp != &cpp)
-            LearnAdmits(object, cpp, slot);
-        return slot.admitted;
+        LeadSlot* const pair = PairOf(leadSlots, cpp);
+        if (const LeadSlot* held = HolderIn(pair, cpp))
+            return held->admitted;
+        return LearnAdmits(object, cpp, pair);
     }
 
     // Out of line: the walk asks for every reference it meets, and almost always of a class in
-    // its slot.
-    [[gnu::noinline]] void LearnAdmits(const Sys::Object& object, const std::type_info& cpp, LeadSlot& slot)
+    // its pair.
+    [[gnu::noinline]] bool LearnAdmits(const Sys::Object& object, const std::type_info& cpp, LeadSlot* pair)
     {
         const Sys::TypeInfo& type = object.GetType();
         const auto [it, fresh] = admitted.try_emplace(&type, false);
         if (fresh)
             it->second = reach->Leads(type) && reach->HoldsLeading(type);
-        slot = LeadSlot{&cpp, it->second};
+        return LearntIn(pair, LeadSlot{&cpp, it->second}).admitted;
     }
 
     // Empties the lists of a run (not the tables). The pending list is room only, indices of no
