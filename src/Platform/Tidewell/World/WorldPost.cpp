@@ -156,14 +156,15 @@ void WorldPost::ApplyChanges()
     for (const std::int32_t change : _changes) {
         if ((change & RemoveFlag) == 0) {
             // Only Subscribe lists an index without the flag, one the pool handed out.
-            const Slot& slot = SlotOf(change);
-            Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
+            Slot& slot = SlotOf(change);
+            ClassSlots* subscribers = _subscriptions.Find(slot.Type);
             if (subscribers == nullptr) {
-                subscribers = &_subscriptions.AddAbsent(slot.Type, Sys::HashSet<std::int32_t>());
+                subscribers = &_subscriptions.AddAbsent(slot.Type, ClassSlots());
                 ForgetClasses();
             }
-            // Handed out by Subscribe after its last release, which took it out of the set.
-            subscribers->AddAbsent(change);
+            // Handed out by Subscribe after its last release, which took it out of its row; its
+            // target is set by then and stays until the release.
+            slot.Place = subscribers->Add(change, slot.TargetPtr);
             continue;
         }
         const std::int32_t index = change & ~RemoveFlag;
@@ -183,9 +184,10 @@ void WorldPost::ApplyChanges()
                 _users.Remove(slot.Id);
             }
         }
-        if (slot.Type != nullptr) {
-            if (Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type))
-                subscribers->Remove(index);
+        if (slot.Place >= 0) {
+            if (ClassSlots* subscribers = _subscriptions.Find(slot.Type))
+                subscribers->Remove(slot.Place);
+            slot.Place = -1;
         }
         slot.Target.reset();
         slot.TargetPtr = nullptr;
@@ -208,12 +210,12 @@ void WorldPost::ForgetClasses() noexcept
     _knownUsed.clear();
 }
 
-const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass* pair)
+const WorldPost::ClassSlots* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass* pair)
 {
     return LearnSubscribers(typeid(evt), TypeOfEvent(evt), pair);
 }
 
-const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
+const WorldPost::ClassSlots* WorldPost::LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
                                                               KnownClass* pair)
 {
     // The class takes the first place and the one there moves to the second, so the pair keeps
@@ -227,28 +229,33 @@ const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const std::type_in
 
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
-    if (const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*evt))
+    if (const ClassSlots* subscribers = SubscribersOf(*evt))
         SendTo(evt, *subscribers);
 }
 
-void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>& subscribers)
+void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const ClassSlots& subscribers)
 {
     const WorldObject* target = evt->Target.get();
-    // Every index in a subscriber set is a slot the pool handed out, so it is read without the
-    // pool's range check.
-    subscribers.ForEach([&](const std::int32_t index) {
-        const Slot& slot = SlotOf(index);
+    // Subscriptions change only between batches (ApplyChanges), never under a walk, so the row
+    // stays as it is while its slots are called. A vacated place's mark is neither null nor the
+    // address of an object.
+    for (const ClassSlots::Place& place : subscribers._row) {
+        if (place.Target != nullptr && place.Target != target)
+            continue;
+        // Every index in a row is a slot the pool handed out, so it is read without the pool's
+        // range check.
+        const Slot& slot = SlotOf(place.Index);
         // A target that is gone is never the event's target, even if its address was reused.
-        if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired())) {
+        if (place.Target == nullptr || !slot.Target.expired()) {
             if (slot.CallMethod != nullptr)
                 slot.CallMethod(slot, evt);
             else
                 slot.Callback(evt);
         }
-    });
+    }
 }
 
-void WorldPost::SendMade(Queued& queued, const Sys::HashSet<std::int32_t>& subscribers)
+void WorldPost::SendMade(Queued& queued, const ClassSlots& subscribers)
 {
     // Kept in the entry, as a made event is, until the batch is let go of.
     queued.Event = queued.Make(std::move(queued.About), queued.Data);
@@ -271,7 +278,7 @@ void Guarded(F&& sendAll)
 
 } // namespace
 
-void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first)
+void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const ClassSlots* first)
 {
     if (_postIndex >= 0) {
         _events[_postIndex].push_back(Queued{evt, nullptr, nullptr, 0, nullptr, nullptr});
@@ -314,7 +321,7 @@ void WorldPost::DeliverQueued()
                 // Its class's set as the made event's own Send would find it: with no one in it,
                 // the event would have called no one. Asked here, in the loop's frame: most events
                 // left unmade (a card's notice to views at a turn's end) stay so.
-                const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*posted.Id, *posted.Type);
+                const ClassSlots* subscribers = SubscribersOf(*posted.Id, *posted.Type);
                 if (subscribers != nullptr && subscribers->Count() != 0)
                     SendMade(posted, *subscribers);
             }

@@ -53,6 +53,8 @@ public:
     // costs a division per look-up, and every delivery looks up each subscriber's slot.
     struct alignas(128) Slot {
         std::int32_t Id = 0;
+        // Where the slot lies in its class's row of subscribers (ClassSlots); -1 while in none.
+        std::int32_t Place = -1;
         // Weak, so the post never keeps an object alive; TargetPtr is its identity.
         std::weak_ptr<WorldObject> Target;
         const WorldObject* TargetPtr = nullptr;
@@ -146,6 +148,68 @@ public:
         std::unique_ptr<Sys::HashSet<std::int32_t>> _set;
     };
 
+    // The subscriber slots of one event class, listed as a set of them would list them
+    // (Sys::HashSet): a slot takes the place last vacated, else one past the end, and the row
+    // starts over once its last slot leaves. Each place holds its slot's target beside the index:
+    // a delivery reads the targets in a row, where a set would be walked through its entries and
+    // each slot's record looked up, and most slots of a class are bound to another target than
+    // the event's.
+    class ClassSlots {
+    public:
+        std::int32_t Count() const noexcept { return _count; }
+        // Calls `visit` with each slot's index in the row's order.
+        template <class Visit>
+        void ForEach(Visit&& visit) const
+        {
+            for (const Place& place : _row)
+                if (place.Target != Vacant())
+                    visit(std::as_const(place.Index));
+        }
+
+    private:
+        friend class WorldPost;
+
+        struct Place {
+            // The slot's target (null: every event of the class), or Vacant().
+            const WorldObject* Target = nullptr;
+            // The slot's index; for a vacated place, the next vacated one (-1: none).
+            std::int32_t Index = 0;
+        };
+
+        // A mark no object's address equals, nor null: a vacated place matches no event.
+        static const WorldObject* Vacant() noexcept { return reinterpret_cast<const WorldObject*>(&VacantMark); }
+        static constexpr char VacantMark = 0;
+
+        std::int32_t Add(std::int32_t index, const WorldObject* target)
+        {
+            if (const std::int32_t at = _free; at >= 0) {
+                Place& place = _row[static_cast<std::size_t>(at)];
+                _free = place.Index;
+                place = Place{target, index};
+                ++_count;
+                return at;
+            }
+            _row.push_back(Place{target, index});
+            ++_count;
+            return static_cast<std::int32_t>(_row.size() - 1);
+        }
+        void Remove(std::int32_t at) noexcept
+        {
+            if (--_count == 0) {
+                _row.clear();
+                _free = -1;
+                return;
+            }
+            _row[static_cast<std::size_t>(at)] = Place{Vacant(), _free};
+            _free = at;
+        }
+
+        std::vector<Place> _row;
+        // The place vacated last, at the head of the vacated places' list; -1: none.
+        std::int32_t _free = -1;
+        std::int32_t _count = 0;
+    };
+
     struct AutoSubscription {
         std::int32_t Id = 0;
         std::int32_t Index = 0;
@@ -221,7 +285,7 @@ public:
         // so that such an event costs its sender the look-up alone. With none waiting, the set
         // found here is the one the first batch goes to. A class whose subscribers have all left
         // keeps its emptied set, which calls no one either.
-        const Sys::HashSet<std::int32_t>* first = nullptr;
+        const ClassSlots* first = nullptr;
         if (_postIndex < 0 && _changes.empty()) {
             first = SubscribersOf(*evt);
             if (first == nullptr || first->Count() == 0)
@@ -272,7 +336,7 @@ public:
         return known != nullptr && (known->subscribers == nullptr || known->subscribers->Count() == 0);
     }
     const Sys::Dictionary<std::int32_t, UserSlots>& Users() const noexcept { return _users; }
-    const Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>>& Subscriptions() const noexcept
+    const Sys::Dictionary<const Sys::TypeInfo*, ClassSlots>& Subscriptions() const noexcept
     {
         return _subscriptions;
     }
@@ -349,7 +413,7 @@ private:
     // posted have no subscriber, and the class's id is one load where the set is two look-ups.
     struct KnownClass {
         const std::type_info* id = nullptr;
-        const Sys::HashSet<std::int32_t>* subscribers = nullptr;
+        const ClassSlots* subscribers = nullptr;
     };
     static constexpr std::size_t KnownClasses = 256;
 
@@ -368,14 +432,14 @@ private:
     static void RemoveUserSlot(UserSlots& slots, std::int32_t index);
     void Send(const std::shared_ptr<WorldEvent>& evt);
     // The event to each of `subscribers`, the set of its class.
-    void SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>& subscribers);
+    void SendTo(const std::shared_ptr<WorldEvent>& evt, const ClassSlots& subscribers);
     // Post past its early return: queues the event inside a delivery, otherwise delivers it, its
     // first batch to `first` when that is known (null: looked up once the waiting changes apply).
-    void Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first);
+    void Deliver(const std::shared_ptr<WorldEvent>& evt, const ClassSlots* first);
     // The batches after the first, while events or changes wait (see Deliver).
     [[gnu::noinline]] void DeliverQueued();
     // The subscriber set of the event's class (null: none).
-    const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt)
+    const ClassSlots* SubscribersOf(const WorldEvent& evt)
     {
         const std::type_info& id = typeid(evt);
         KnownClass* const pair = KnownOf(id);
@@ -384,13 +448,13 @@ private:
         return pair[1].id == &id ? pair[1].subscribers : LearnSubscribers(evt, pair);
     }
     // The same for a class named by its id and registration.
-    const Sys::HashSet<std::int32_t>* SubscribersOf(const std::type_info& id, const Sys::TypeInfo& type)
+    const ClassSlots* SubscribersOf(const std::type_info& id, const Sys::TypeInfo& type)
     {
         return SubscribersOfClass(id, [&type]() -> const Sys::TypeInfo& { return type; });
     }
     // The same with the registration found by `type()` only when the class is not remembered.
     template <class TypeOfClass>
-    const Sys::HashSet<std::int32_t>* SubscribersOfClass(const std::type_info& id, TypeOfClass&& type)
+    const ClassSlots* SubscribersOfClass(const std::type_info& id, TypeOfClass&& type)
     {
         KnownClass* const pair = KnownOf(id);
         if (pair[0].id == &id)
@@ -407,7 +471,7 @@ private:
         // made) then no longer makes the event of one no one hears.
         if (!_changes.empty())
             ApplyChanges();
-        const Sys::HashSet<std::int32_t>* subscribers = SubscribersOfClass(id, type);
+        const ClassSlots* subscribers = SubscribersOfClass(id, type);
         return subscribers != nullptr && subscribers->Count() != 0;
     }
     // The two places a class may take. The ids of classes lie a few words apart: a multiplied mix
@@ -427,8 +491,8 @@ private:
         return 2 * static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 57);
     }
     // A class met for the first time since the table was last forgotten, or pushed out of its pair.
-    const Sys::HashSet<std::int32_t>* LearnSubscribers(const WorldEvent& evt, KnownClass* pair);
-    const Sys::HashSet<std::int32_t>* LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
+    const ClassSlots* LearnSubscribers(const WorldEvent& evt, KnownClass* pair);
+    const ClassSlots* LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
                                                        KnownClass* pair);
 
     // An event queued during a delivery: made, or to be made at its turn (PostMade; Make set).
@@ -442,11 +506,11 @@ private:
     };
     // A queued event left to be made at its turn, whose class has `subscribers` (not empty): made
     // and sent to them.
-    void SendMade(Queued& queued, const Sys::HashSet<std::int32_t>& subscribers);
+    void SendMade(Queued& queued, const ClassSlots& subscribers);
 
     std::vector<std::int32_t> _changes;
     std::vector<Queued> _events[2];
-    Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
+    Sys::Dictionary<const Sys::TypeInfo*, ClassSlots> _subscriptions;
     Sys::Dictionary<std::int32_t, UserSlots> _users;
     Platform::Containers::Pool<Slot> _pool;
     // Each slot's place by its index: the pool's deque holds four slots to a block, and finding one

@@ -593,6 +593,71 @@ TEST(WorldPost, ASubscribersSlotsListAsASetOfThemWouldWhateverTheHistory)
     }
 }
 
+// A class's subscribers hear its events in the order a set of their slots would list them, whatever
+// the history: places vacated and taken again, the last one leaving and the class starting over,
+// targets mixed with subscribers of every event. The set below is driven as the post's own record
+// is: subscriptions and removals in turn when a post applies them.
+TEST(WorldPost, AClassIsHeardInTheOrderOfASetOfItsSlotsWhateverTheHistory)
+{
+    // a, b: subscribe for events about one object or the other; n: for every event; 0-9: unsubscribe
+    // the slot made that many subscriptions in; P: post about each object and about none.
+    const char* const histories[] = {
+        "anbP",         "abab0P",       "nab1P2P",     "aaan02PbnP",    "ab01PnbP",     "anb012PbanP",
+        "aban13PbbP",   "ab10PaP2P",    "nnaabb0245PabnP",              "abn2P1P0PbanP",
+        "aabbnn41PbaP5PnP",             "a0PbP",
+    };
+    for (const char* history : histories) {
+        SCOPED_TRACE(history);
+        WorldPost post(4);
+        Calls calls;
+        const auto one = MakeObject<Card>(Sys::Blank{});
+        const auto two = MakeObject<Card>(Sys::Blank{});
+        // Another class's subscriber takes slots in between, so the indices are not in a row.
+        post.Subscribe<HealEvent>(1, [](const std::shared_ptr<HealEvent>&) {});
+        std::vector<std::int32_t> made;
+        std::vector<std::pair<std::string, const WorldObject*>> bySlot(64);
+        std::vector<std::int32_t> waiting; // index, or index + 1000 for a removal
+        Sys::HashSet<std::int32_t> model;
+        for (const char* op = history; *op != '\0'; ++op) {
+            if (*op == 'a' || *op == 'b' || *op == 'n') {
+                const std::shared_ptr<WorldObject> target = *op == 'a' ? one : *op == 'b' ? two : nullptr;
+                const std::string name = std::string(1, *op) + std::to_string(made.size());
+                made.push_back(post.Subscribe<HitEvent>(2, Record(calls, name), target));
+                post.Subscribe<HealEvent>(1, [](const std::shared_ptr<HealEvent>&) {});
+                bySlot.at(static_cast<std::size_t>(made.back())) = {name, target.get()};
+                waiting.push_back(made.back());
+            } else if (*op == 'P') {
+                calls.clear();
+                post.Post(Hit(1, one));
+                for (const std::int32_t change : waiting) {
+                    if (change >= 1000)
+                        model.Remove(change - 1000);
+                    else
+                        model.AddAbsent(change);
+                }
+                waiting.clear();
+                post.Post(Hit(2, two));
+                post.Post(Hit(3));
+                Calls expected;
+                for (const auto& [amount, about] :
+                     {std::pair<int, const WorldObject*>{1, one.get()}, {2, two.get()}, {3, nullptr}}) {
+                    model.ForEach([&](const std::int32_t index) {
+                        const auto& [name, target] = bySlot.at(static_cast<std::size_t>(index));
+                        if (target == nullptr || target == about)
+                            expected.push_back(name + ":" + std::to_string(amount));
+                    });
+                }
+                EXPECT_EQ(calls, expected) << "at the post " << op - history;
+                EXPECT_EQ(post.Subscriptions().Find(&Sys::TypeOf<HitEvent>())->Count(), model.Count());
+            } else {
+                const std::int32_t index = made.at(static_cast<std::size_t>(*op - '0'));
+                post.Unsubscribe(index);
+                waiting.push_back(index + 1000);
+            }
+        }
+    }
+}
+
 TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
 {
     struct Listener {
