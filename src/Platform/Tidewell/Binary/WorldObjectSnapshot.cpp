@@ -55,6 +55,14 @@ inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t l
         Detail::CopyShort(to, from, static_cast<std::size_t>(length));
 }
 
+// A content's field ends into the other slot's: as few words as most tables have, copied in line
+// as the content's bytes are, where the library's copy was a call for a few dozen bytes.
+inline void CopyEnds(std::int32_t* to, std::span<const std::int32_t> ends) noexcept
+{
+    Detail::CopyContent(reinterpret_cast<std::uint8_t*>(to), reinterpret_cast<const std::uint8_t*>(ends.data()),
+                        ends.size() * sizeof(std::int32_t));
+}
+
 #if defined(__SSE2__)
 // Bit i set where byte i of the sixteen at `a` and at `b` is the same.
 inline std::uint32_t SameBytes16(const std::uint8_t* a, const std::uint8_t* b) noexcept
@@ -740,7 +748,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     if (unmoved) {
         // The latest content and its ends whole, the fields received written over their bytes.
         Detail::CopyContent(out, kept, static_cast<std::size_t>(size));
-        std::copy(ends.begin(), ends.end(), splicedEnds);
+        CopyEnds(splicedEnds, ends);
         for (const FieldBytes& field : fields) {
             const auto index = static_cast<std::size_t>(field.Index);
             const std::int32_t begin = index == 0 ? 0 : ends[index - 1];

@@ -289,9 +289,9 @@ TEST(BinaryScalars, IntegersAtTheBufferEnd)
 }
 
 // A run of bytes copied from storage, of every length the copy treats apart (one byte, two or
-// three, up to a word, up to two, longer), through the copy of any size and through the copies of
-// a known size class, and an asset reference: the same bytes; one byte short of room it fails with
-// nothing written and the position where it was.
+// three, up to a word, up to two, up to four vectors, longer), through the copy of any size and
+// through the copies of a known size class, and an asset reference: the same bytes; one byte short
+// of room it fails with nothing written and the position where it was.
 TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
 {
     Fixture f;
@@ -302,7 +302,7 @@ TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
         void (*write)(Serializer& w, const Bytes& run);
     };
     const Copy copies[] = {
-        {"any size", 1, 20, [](Serializer& w, const Bytes& run) { w.WriteStorageBytes(run.data(), run.size()); }},
+        {"any size", 1, 70, [](Serializer& w, const Bytes& run) { w.WriteStorageBytes(run.data(), run.size()); }},
         {"4 to 8", 4, 8,
          [](Serializer& w, const Bytes& run) { w.WriteStorageWords<std::uint32_t>(run.data(), run.size()); }},
         {"9 to 16", 9, 16,

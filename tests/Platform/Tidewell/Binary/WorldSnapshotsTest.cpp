@@ -279,6 +279,8 @@ TEST_F(SnapshotTest, SplicedDiffIsTheFullFormOfTheChangedObject)
         {{Name, 2, 5}},
         {{Name, 3, 2}},
         {{Name, -1, 2}},
+        {{Name, 0, -1}},
+        {{Name, -2, -1}},
     };
     for (const auto& fields : refused) {
         EXPECT_FALSE(snapshot.Splice(step + 1, packet, fields));
