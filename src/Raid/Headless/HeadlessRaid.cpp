@@ -361,9 +361,13 @@ public:
     bool Contains(std::string_view name) const { return _named.find(name) != _named.end(); }
     void Insert(std::string_view name) { _named.emplace(name); }
 
-    bool Contains(EKind kind, std::uint32_t id, std::int32_t turn = 0) const
+    // In line: asked of every card of the hand the policy weighs, at each of its steps.
+    [[gnu::always_inline]] bool Contains(EKind kind, std::uint32_t id, std::int32_t turn = 0) const
     {
-        return std::find(_objects.begin(), _objects.end(), Key{kind, id, turn}) != _objects.end();
+        for (const Key& key : _objects)
+            if (key.Id == id && key.Kind == kind && key.Turn == turn)
+                return true;
+        return false;
     }
     // Every caller has just found the key absent; one held twice would change no answer either.
     void Insert(EKind kind, std::uint32_t id, std::int32_t turn = 0) { _objects.push_back(Key{kind, id, turn}); }
@@ -379,7 +383,6 @@ private:
         EKind Kind;
         std::uint32_t Id;
         std::int32_t Turn;
-        bool operator==(const Key&) const = default;
     };
     std::set<std::string, std::less<>> _named;
     // A few dozen at most: a turn's hand, a level's rooms.
@@ -696,7 +699,7 @@ private:
             // The policy's counters still follow the player; the step's text has no reader (the
             // few lines made on rare paths all the same are let go of here).
             _lines.clear();
-            Observe(nullptr);
+            Follow();
             if (_steps == _options.ReloadAtStep)
                 Reload();
             return accepted;
@@ -794,7 +797,7 @@ private:
     // The player's depth and room index. Most steps leave the player where the last one found it:
     // then neither is taken nor the level's rooms searched again (a level keeps its rooms and
     // their order from its making on), and only its depth is read anew.
-    void ReadPlace(PlayerGlance& view) const
+    [[gnu::always_inline]] void ReadPlace(PlayerGlance& view) const
     {
         const auto& levelRef = _player->LevelRef();
         const auto& roomRef = _player->LocationRef();
@@ -872,6 +875,19 @@ private:
         if (kinds.empty() && room.IsStart())
             kinds = "Start";
         return "room " + std::to_string(index) + " (" + (kinds.empty() ? std::string("empty") : kinds) + ")";
+    }
+
+    // Observe(nullptr) in line, for a step without a reader (every step of a raid without a
+    // listener): the counters and the glance's place follow the player, with no call on the way.
+    [[gnu::always_inline]] void Follow()
+    {
+        PlayerGlance now;
+        ReadPlace(now);
+        if (now.Depth != _view.Depth && now.Depth >= 0)
+            _depthsSeen.insert(now.Depth);
+        if ((now.Room != _view.Room || now.Depth != _view.Depth) && now.Room >= 0)
+            ++_roomsEntered;
+        static_cast<PlayerGlance&>(_view) = now;
     }
 
     // What changed for the player in the step, after the step's own lines (`lines` null: the
