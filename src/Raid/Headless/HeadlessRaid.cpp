@@ -190,9 +190,26 @@ struct LentCreature {
 
     CreatureFighter* operator->() const noexcept { return Of; }
     CreatureFighter& operator*() const noexcept { return *Of; }
+    explicit operator bool() const noexcept { return Of != nullptr; }
     std::shared_ptr<CreatureFighter> Held() const { return std::shared_ptr<CreatureFighter>(*Slot, Of); }
 };
 using LentCreatures = std::vector<LentCreature>;
+
+// The player's fighter as a fight's step reads it, lent on the same terms: where its side holds
+// it, or the battle's own answer held here when the sight could not tell it.
+struct LentPlayer {
+    const FighterPtr* Slot = nullptr;
+    PlayerFighter* Of = nullptr;
+    std::shared_ptr<PlayerFighter> Found;
+
+    PlayerFighter* operator->() const noexcept { return Of; }
+    PlayerFighter& operator*() const noexcept { return *Of; }
+    explicit operator bool() const noexcept { return Of != nullptr; }
+    std::shared_ptr<PlayerFighter> Held() const
+    {
+        return Slot != nullptr ? std::shared_ptr<PlayerFighter>(*Slot, Of) : Found;
+    }
+};
 
 // What a fight's step reads of its battle's sides: the creatures among the members, in side
 // order, as Battle::CreatureFighters lists them, and the first player's fighter among members and
@@ -212,11 +229,14 @@ public:
     // Battle::FindPlayer's answer for the player Creatures was given, which the caller holds: the
     // first player's fighter when that player owns it (no fighter is met before it, and a fighter
     // keeps its owner), else the battle's own search.
-    std::shared_ptr<PlayerFighter> Player(const Raid::Battle& battle) const
+    LentPlayer Player(const Raid::Battle& battle) const
     {
         if (_firstIsOwn)
-            return std::shared_ptr<PlayerFighter>(*_firstPlayerSlot, _firstPlayer);
-        return battle.FindPlayer(_player->PlayerId());
+            return LentPlayer{_firstPlayerSlot, _firstPlayer, nullptr};
+        LentPlayer found;
+        found.Found = battle.FindPlayer(_player->PlayerId());
+        found.Of = found.Found.get();
+        return found;
     }
 
 private:
@@ -275,13 +295,13 @@ private:
     bool _firstIsOwn = false;
 };
 
-// The first creature of the battle that still fights.
-std::shared_ptr<CreatureFighter> FirstEnemy(const LentCreatures& creatures)
+// The first creature of the battle that still fights, or none.
+LentCreature FirstEnemy(const LentCreatures& creatures)
 {
     for (const auto& creature : creatures)
         if (!creature->IsDormant())
-            return creature.Held();
-    return nullptr;
+            return creature;
+    return {};
 }
 
 
@@ -341,9 +361,13 @@ public:
     bool Contains(std::string_view name) const { return _named.find(name) != _named.end(); }
     void Insert(std::string_view name) { _named.emplace(name); }
 
-    bool Contains(EKind kind, std::uint32_t id, std::int32_t turn = 0) const
+    // In line: asked of every card of the hand the policy weighs, at each of its steps.
+    [[gnu::always_inline]] bool Contains(EKind kind, std::uint32_t id, std::int32_t turn = 0) const
     {
-        return std::find(_objects.begin(), _objects.end(), Key{kind, id, turn}) != _objects.end();
+        for (const Key& key : _objects)
+            if (key.Id == id && key.Kind == kind && key.Turn == turn)
+                return true;
+        return false;
     }
     // Every caller has just found the key absent; one held twice would change no answer either.
     void Insert(EKind kind, std::uint32_t id, std::int32_t turn = 0) { _objects.push_back(Key{kind, id, turn}); }
@@ -359,7 +383,6 @@ private:
         EKind Kind;
         std::uint32_t Id;
         std::int32_t Turn;
-        bool operator==(const Key&) const = default;
     };
     std::set<std::string, std::less<>> _named;
     // A few dozen at most: a turn's hand, a level's rooms.
@@ -676,7 +699,7 @@ private:
             // The policy's counters still follow the player; the step's text has no reader (the
             // few lines made on rare paths all the same are let go of here).
             _lines.clear();
-            Observe(nullptr);
+            Follow();
             if (_steps == _options.ReloadAtStep)
                 Reload();
             return accepted;
@@ -774,7 +797,7 @@ private:
     // The player's depth and room index. Most steps leave the player where the last one found it:
     // then neither is taken nor the level's rooms searched again (a level keeps its rooms and
     // their order from its making on), and only its depth is read anew.
-    void ReadPlace(PlayerGlance& view) const
+    [[gnu::always_inline]] void ReadPlace(PlayerGlance& view) const
     {
         const auto& levelRef = _player->LevelRef();
         const auto& roomRef = _player->LocationRef();
@@ -854,6 +877,19 @@ private:
         return "room " + std::to_string(index) + " (" + (kinds.empty() ? std::string("empty") : kinds) + ")";
     }
 
+    // Observe(nullptr) in line, for a step without a reader (every step of a raid without a
+    // listener): the counters and the glance's place follow the player, with no call on the way.
+    [[gnu::always_inline]] void Follow()
+    {
+        PlayerGlance now;
+        ReadPlace(now);
+        if (now.Depth != _view.Depth && now.Depth >= 0)
+            _depthsSeen.insert(now.Depth);
+        if ((now.Room != _view.Room || now.Depth != _view.Depth) && now.Room >= 0)
+            ++_roomsEntered;
+        static_cast<PlayerGlance&>(_view) = now;
+    }
+
     // What changed for the player in the step, after the step's own lines (`lines` null: the
     // step has no reader, so only the counters and the glance follow).
     void Observe(std::vector<std::string>* lines)
@@ -931,16 +967,20 @@ private:
         }
         // A question of a card, potion, relic or event is answered before anything else, as its
         // screen stays in front until then.
-        if (const auto dialog = Sys::CachedPointerCast<CardDialog>(_player->CurrentDialog()))
-            if (Answer(*dialog))
-                return;
+        // Read in place, as most steps have no question: the one answered is held through its step.
+        if (const auto& dialogs = _player->Dialogs(); !dialogs.empty())
+            if (const auto dialog = Sys::CachedPointerCast<CardDialog>(dialogs.front()))
+                if (Answer(*dialog))
+                    return;
         const auto& activity = _player->Activity();
         if (activity != _current) {
             _current = activity;
             _tried.Clear();
             _bought = false;
         }
-        if (const auto battle = BattleOf(activity)) {
+        // Read in place: a fight's step names its battle in a command only for a creature's turn,
+        // and that one takes an owner of it then.
+        if (auto* battle = activity ? const_cast<Raid::Battle*>(activity->AsBattle()) : nullptr) {
             // By id: a finished battle's memory may hold the next one.
             if (battle->Id() != _battleSeen) {
                 _battleSeen = battle->Id();
@@ -949,10 +989,13 @@ private:
                     if (relic && relic->Data())
                         _relicsInBattle.Add(relic->Data());
             }
-            if (battle->Status() == EBattleStatus::Looting)
-                return Claim(battle->GetLoot(_player));
+            if (battle->Status() == EBattleStatus::Looting) {
+                // Held through the claim's steps, which may end it.
+                const auto held = BattleOf(activity);
+                return Claim(held->GetLoot(_player));
+            }
             if (battle->IsActive())
-                return Fight(battle);
+                return Fight(activity, *battle);
         }
         if (activity && !activity->IsFinished()) {
             if (const auto looting = Sys::CachedPointerCast<LootingActivity>(activity);
@@ -1005,14 +1048,14 @@ private:
         Walk();
     }
 
-    void Fight(const std::shared_ptr<Raid::Battle>& shared)
+    // `battle` is what `activity` (the player's) holds.
+    void Fight(const std::shared_ptr<Activity>& activity, Raid::Battle& battle)
     {
-        Raid::Battle& battle = *shared;
         // Lent by the session's sight of the sides: nothing below changes the battle before the
-        // step's one command, which holds the creature it names (as the enemy is held, which is
-        // read again after it).
+        // step's one command, which holds the fighters it names. What the account reads of them
+        // after the step is held for it (a listener's steps only).
         const LentCreatures& creatures = _sides.Creatures(battle, *_player);
-        const auto fighter = _sides.Player(battle);
+        const LentPlayer fighter = _sides.Player(battle);
         if (!fighter || fighter->IsTurnEnded()) {
             // The creatures act when told, one command each, as the client drives their turns.
             for (const auto& creature : creatures) {
@@ -1024,12 +1067,13 @@ private:
                 const std::int32_t health = fighter ? _player->Health() : 0;
                 auto cmd = Make<CreatureTurnCommand>();
                 cmd->Fighter = creature.Held();
-                cmd->Battle = shared;
+                cmd->Battle = std::shared_ptr<Raid::Battle>(activity, &battle);
                 const auto data = creature->Data();
                 const auto what = [this, &data] { return Name(data) + " acts"; };
+                const auto hero = _telling && fighter ? fighter.Held() : nullptr;
                 Do(cmd, what, [&](bool accepted) {
-                    if (_telling && accepted && fighter && fighter->Health() != health)
-                        _lines.push_back("  the hero takes " + std::to_string(health - fighter->Health()));
+                    if (_telling && accepted && hero && hero->Health() != health)
+                        _lines.push_back("  the hero takes " + std::to_string(health - hero->Health()));
                 });
                 return;
             }
@@ -1091,15 +1135,16 @@ private:
                     const bool own = data->Target == Resources::ETarget::Self;
                     auto cmd = Make<UseCardCommand>();
                     cmd->Card = played;
-                    cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
+                    cmd->Target = own ? FighterPtr(fighter.Held()) : FighterPtr(enemy.Held());
                     const auto target = own ? nullptr : enemy->Data();
                     const auto what = [this, &data, own, &target] {
                         return "plays " + Name(data) + " on " + (own ? std::string("the hero") : Name(target));
                     };
+                    const auto told = _telling ? enemy.Held() : nullptr;
                     Do(cmd, what, [&](bool accepted) {
                         if (accepted)
                             _cardsPlayed.Add(played->Data());
-                        TellDamage(accepted, *enemy, before);
+                        TellDamage(accepted, told.get(), before);
                     });
                     return;
                 }
@@ -1117,8 +1162,7 @@ private:
 
     // A potion for the hero when the hero is down to half its health or less; any other on the
     // first enemy then, or in a battle with an elite creature. Each potion is tried once a turn.
-    bool DrinkPotion(const LentCreatures& creatures,
-                     const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<CreatureFighter>& enemy)
+    bool DrinkPotion(const LentCreatures& creatures, const LentPlayer& fighter, const LentCreature& enemy)
     {
         // Both read only once a potion is weighed, and then once: most steps of a fight have none
         // left untried, and the reads change nothing.
@@ -1162,28 +1206,29 @@ private:
             _tried.Insert(Tried::EKind::Potion, potion->Id());
             auto cmd = Make<UsePotionCommand>();
             cmd->Potion = potion;
-            cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
+            cmd->Target = own ? FighterPtr(fighter.Held()) : FighterPtr(enemy.Held());
             const std::int32_t before = enemy->Health();
             const std::int32_t upgrade = potion->Upgrade();
             const auto target = own ? nullptr : enemy->Data();
             const auto what = [this, &data, upgrade, own, &target] {
                 return "uses " + Name(data, upgrade) + " on " + (own ? std::string("the hero") : Name(target));
             };
+            const auto told = _telling ? enemy.Held() : nullptr;
             Do(cmd, what, [&](bool accepted) {
                 if (accepted)
                     _potionsUsed.Add(data);
-                TellDamage(accepted, *enemy, before);
+                TellDamage(accepted, told.get(), before);
             });
             return true;
         }
         return false;
     }
 
-    // What an accepted play did to the enemy's health.
-    void TellDamage(bool accepted, const CreatureFighter& enemy, std::int32_t before)
+    // What an accepted play did to the enemy's health (`enemy`: held for a listener's steps).
+    void TellDamage(bool accepted, const CreatureFighter* enemy, std::int32_t before)
     {
-        if (_telling && accepted && enemy.Health() != before)
-            _lines.push_back("  " + Name(enemy.Data()) + " takes " + std::to_string(before - enemy.Health()));
+        if (_telling && accepted && enemy && enemy->Health() != before)
+            _lines.push_back("  " + Name(enemy->Data()) + " takes " + std::to_string(before - enemy->Health()));
     }
 
     // The first candidates, as many as the dialog takes at most (at least its least).

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -353,6 +354,61 @@ TEST(HeadlessRaid, ARaidNobodyListensToPlaysAsAHeardOne)
         });
         ASSERT_GT(heard, 0u);
         EXPECT_EQ(facts(Raid::Headless::PlayRaid(pack, options)), facts(listened));
+    }
+}
+
+// What a step tells of the damage it did is read after the step from the fighters it named: a
+// creature's turn that costs the hero health says so, by as much as the player's health fell in
+// it, and an enemy is said to take damage only in an accepted use of a card or a potion.
+TEST(HeadlessRaid, TheDamageAStepTellsIsWhatItDid)
+{
+    const auto pack = Raid::Headless::LoadPack(Content);
+    struct Case {
+        std::int32_t Seed;
+        bool Replicate;
+    };
+    for (const Case c : {Case{1, true}, Case{3, false}, Case{7, false}, Case{12, true}}) {
+        SCOPED_TRACE(c.Seed);
+        Raid::Headless::RaidOptions options;
+        options.Seed = c.Seed;
+        options.Replicate = c.Replicate;
+        std::int32_t heroHits = 0;
+        std::int32_t enemyHits = 0;
+        Raid::Headless::PlayRaid(pack, options, [&](const Raid::Headless::StepRecord& step) {
+            SCOPED_TRACE(step.Index);
+            std::optional<std::int32_t> told;
+            std::optional<std::int32_t> fell;
+            std::int32_t enemyLines = 0;
+            for (const auto& line : step.Lines) {
+                int before = 0;
+                int after = 0;
+                int taken = 0;
+                char name[64] = {};
+                if (std::sscanf(line.c_str(), "  the hero takes %d", &taken) == 1)
+                    told = taken;
+                else if (std::sscanf(line.c_str(), "health %d -> %d", &before, &after) == 2)
+                    fell = before - after;
+                else if (std::sscanf(line.c_str(), "  %63s takes %d", name, &taken) == 2)
+                    ++enemyLines;
+            }
+            const bool creatureTurn = step.Command.ends_with(" acts");
+            if (creatureTurn && step.Accepted && fell) {
+                EXPECT_EQ(told, fell);
+            }
+            if (told) {
+                EXPECT_TRUE(creatureTurn && step.Accepted) << step.Command;
+                EXPECT_EQ(fell, told);
+                ++heroHits;
+            }
+            if (enemyLines > 0) {
+                EXPECT_EQ(enemyLines, 1);
+                EXPECT_TRUE(step.Accepted && (step.Command.starts_with("plays ") || step.Command.starts_with("uses ")))
+                    << step.Command;
+                ++enemyHits;
+            }
+        });
+        EXPECT_GT(heroHits, 0);
+        EXPECT_GT(enemyHits, 0);
     }
 }
 

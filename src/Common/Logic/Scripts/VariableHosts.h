@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
@@ -90,6 +91,22 @@ public:
         using V = std::remove_cvref_t<T>;
         if (Sys::Box* held = _vars.Find(name))
             if (V* in = held->TryGet<V>()) {
+                *in = std::forward<T>(value);
+                _vars.Touch();
+                IsDirty(true);
+                return;
+            }
+        Set(name, Sys::Box::From(std::forward<T>(value)));
+    }
+    // The same for a caller that sets the same name over and over: `slot` (any number at first) is
+    // where the name was last found, tried before the name is hashed, and left as its slot.
+    template <class T>
+    void SetValue(const std::string& name, std::int32_t& slot, T&& value)
+    {
+        using V = std::remove_cvref_t<T>;
+        // The map is this object's own: only the look-up from a slot is the read-only one.
+        if (const Sys::Box* found = std::as_const(_vars).FindFrom(name, slot))
+            if (V* in = const_cast<Sys::Box*>(found)->TryGet<V>()) {
                 *in = std::forward<T>(value);
                 _vars.Touch();
                 IsDirty(true);

@@ -492,7 +492,7 @@ void Battle::StartBattle()
     for (std::size_t i = 0; i < names.size(); ++i)
         joinedNames += (i == 0 ? "" : "-") + names[i];
     if (const auto owner = players.front()->Owner())
-        owner->Set("last_battle_creatures", Sys::Box::From(joinedNames));
+        owner->LastBattleCreatures(std::move(joinedNames));
 }
 
 bool Battle::Leave(const std::shared_ptr<Player>& player, bool forced)

@@ -4,6 +4,7 @@
 // fills it; the client reads it for the battle result. Sums wrap as 32-bit integers.
 // Registered "Vorlenmark.Raid.BattleStats".
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,7 +58,15 @@ public:
     virtual void AddResurrect(Common::Resources::ECurrency currency);
 
 private:
+    // Where each kind of weapon's sum was last found, so that a hit finds it without hashing the
+    // name again; a slot is only tried, never trusted (the sums may be loaded or replaced whole).
+    struct SourceSlot {
+        const Sys::TypeInfo* type = nullptr;
+        std::int32_t slot = -1;
+    };
+
     Counts _damageDealtBySource;
+    std::array<SourceSlot, 6> _sourceSlots{};
     std::int32_t _damageReceivedTotal = 0;
     std::int32_t _damageReceivedPassed = 0;
     std::int32_t _healReceived = 0;

@@ -73,7 +73,8 @@ void Player::Level(const std::shared_ptr<Raid::Level>& value)
     _stats->TotalRoomsInDungeon(_stats->TotalRoomsInDungeon() + rooms);
     _roomsOnLevelExplored = 0;
     value->Visitors(value->Visitors() + 1);
-    Set("location_rooms_count", Sys::Box::From(static_cast<std::int32_t>(rooms)));
+    static const std::string roomsCount = "location_rooms_count";
+    SetValue(roomsCount, _levelRoomsSlot, static_cast<std::int32_t>(rooms));
 }
 
 bool Player::CheckPassability(const Raid::Location& location) const

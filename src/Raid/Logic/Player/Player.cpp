@@ -210,8 +210,10 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
     if (activity && activity->Location()) {
         const Resources::ELocation type = activity->LocationType();
         // Set at every activity, mostly over the values of the last: written into their boxes.
-        SetValue("last_activity", Sys::EnumToString(type));
-        SetValue("is_last_activity_exit", type == Resources::ELocation::PassageDown);
+        static const std::string lastActivity = "last_activity";
+        static const std::string lastActivityExit = "is_last_activity_exit";
+        SetValue(lastActivity, _lastActivitySlot, Sys::EnumToString(type));
+        SetValue(lastActivityExit, _lastActivityExitSlot, type == Resources::ELocation::PassageDown);
     }
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<ActivityIncomingEvent>(World())) {
         auto evt = Sys::MakeShared<ActivityIncomingEvent>(self);
@@ -219,6 +221,12 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
         world->SendEvent(evt);
     }
     return true;
+}
+
+void Player::LastBattleCreatures(std::string names)
+{
+    static const std::string name = "last_battle_creatures";
+    SetValue(name, _lastBattleCreaturesSlot, std::move(names));
 }
 
 bool Player::CanExecute(Resources::ELocation action) const

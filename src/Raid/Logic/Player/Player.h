@@ -155,6 +155,8 @@ public:
     // False when the old activity refuses the leave (nothing changes) or the new one the join (the
     // new one stays stored).
     bool SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool forced);
+    // The creatures of the battle the player last began, as its "last_battle_creatures" variable.
+    void LastBattleCreatures(std::string names);
     bool CanExecute(Resources::ELocation action) const;
     // A visited room, or an unvisited one next to the player's room or to a visited room.
     bool CheckPassability(const Raid::Location& location) const;
@@ -289,6 +291,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Where the names set at every activity, battle and level were last found among the variables
+    // (SetValue's slots).
+    std::int32_t _lastActivitySlot = -1;
+    std::int32_t _lastActivityExitSlot = -1;
+    std::int32_t _lastBattleCreaturesSlot = -1;
+    std::int32_t _levelRoomsSlot = -1;
+
     void OnDeath(const DeathEvent& evt);
     void OnLeave(const LeaveEvent& evt);
     std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,

@@ -55,6 +55,61 @@ TEST(BattleStats, SumsAndCountsByKey)
     EXPECT_TRUE(stats->IsDirty());
 }
 
+// Hits of many kinds of weapon, interleaved, into two figures at once: each kind's sum stays its
+// own (more kinds than a figures object remembers places for, too), listed in the order of first
+// hits, and one object's hits never reach the other's.
+TEST(BattleStats, DamageByKindStaysWithItsKindWhateverTheOrderOfHits)
+{
+    RaidDoubles::Scene scene;
+    auto& world = scene.world.Stub();
+    auto first = Tidewell::MakeObject<Raid::BattleStats>(world);
+    auto second = Tidewell::MakeObject<Raid::BattleStats>(world);
+    const std::vector<std::shared_ptr<Tidewell::WorldObject>> sources = {
+        scene.Make<RaidDoubles::BattleCard>(),
+        scene.Make<RaidDoubles::BattleBuff>(),
+        Tidewell::MakeObject<Raid::BattleStats>(world),
+        Tidewell::MakeObject<Raid::Buffs>(world, scene.battle),
+        scene.MakeFighter(0),
+        scene.MakeBattle({}),
+        scene.MakePlayerFighter(nullptr, 1),
+    };
+    using Sums = std::vector<std::pair<std::string, std::int32_t>>;
+    const auto add = [](Sums& sums, const std::string& name, std::int32_t amount) {
+        for (auto& [known, sum] : sums)
+            if (known == name) {
+                sum += amount;
+                return;
+            }
+        sums.emplace_back(name, amount);
+    };
+    // {source, damage, into the second}: the kinds first met in one order and hit again in others.
+    const struct {
+        std::size_t source;
+        std::int32_t damage;
+        bool second;
+    } hits[] = {
+        {0, 3, false}, {1, 4, false}, {2, 5, false}, {3, 6, false}, {4, 7, false}, {5, 8, false}, {6, 9, false},
+        {6, 1, true},  {0, 2, true},  {5, 11, false}, {0, 12, false}, {3, 13, false}, {6, 14, false},
+        {4, 2, true},  {1, 15, false}, {6, 16, false}, {2, 17, false}, {0, 3, true},
+    };
+    Sums expectedFirst;
+    Sums expectedSecond;
+    for (const auto& hit : hits) {
+        const auto& source = sources[hit.source];
+        (hit.second ? second : first)->AddDamageDealt(source.get(), hit.damage);
+        add(hit.second ? expectedSecond : expectedFirst, source->GetType().Name(), hit.damage);
+    }
+    ASSERT_GT(expectedFirst.size(), 6u);
+    const auto sumsOf = [](const Raid::BattleStats& stats) {
+        Sums sums;
+        for (const auto& [name, amount] : stats.DamageDealtBySource())
+            sums.emplace_back(name, amount);
+        return sums;
+    };
+    EXPECT_EQ(sumsOf(*first), expectedFirst);
+    EXPECT_EQ(sumsOf(*second), expectedSecond);
+}
+
 // The stored fields of the battle's objects, by registered name, in declared order: the wire names a
 // type by a hash of that name and its fields by their order. Read from a registry made for them, as
 // the raid root reaches them only through the fighters.

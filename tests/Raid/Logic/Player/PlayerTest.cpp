@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -145,6 +146,46 @@ TEST_F(PlayerFixture, RoomsAndLevelsAreCountedAsTheyAreEntered)
     EXPECT_EQ(player->Stats()->TotalRoomsInDungeon(), 8u);
     EXPECT_EQ(player->Stats()->LevelMaxReached(), 2u);
     EXPECT_EQ(first->Visitors(), 1);
+}
+
+// The rooms count set at every level stays right while other names come and go among the
+// variables (the one it was last found under taken by another) and while a script stores another
+// kind of value under its name.
+TEST_F(PlayerFixture, TheRoomsCountOfALevelFollowsOtherChangesOfTheVariables)
+{
+    const auto player = Make();
+    const auto small = MakeLevel(2, {{0, 1}});
+    const auto large = MakeLevel(3, {{0, 1}, {1, 2}});
+    const std::string count = "location_rooms_count";
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::shared_ptr<Raid::Level> level;
+        std::int32_t rooms;
+    } steps[] = {
+        {"first", [] {}, small, 2},
+        {"again", [] {}, large, 3},
+        {"after another name", [&] { player->Set("a", Sys::Box::From(std::int32_t{7})); }, small, 2},
+        {"in a freed place",
+         [&] {
+             player->Remove(count);
+             player->Set("b", Sys::Box::From(std::int32_t{8}));
+         },
+         large, 3},
+        {"over a text", [&] { player->Set(count, Sys::Box::From(std::string("many"))); }, small, 2},
+        {"after both others went",
+         [&] {
+             player->Remove("a");
+             player->Remove("b");
+         },
+         large, 3},
+    };
+    for (const auto& step : steps) {
+        step.before();
+        player->Level(step.level);
+        EXPECT_EQ(Variable(*player, count), step.rooms) << step.what;
+    }
+    EXPECT_EQ(player->Values().Count(), 1);
 }
 
 TEST_F(PlayerFixture, ActivityChangesAreRefusedByTheActivitiesAndAnnounced)
