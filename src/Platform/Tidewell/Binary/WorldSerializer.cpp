@@ -1690,7 +1690,9 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
         return -1;
     SpareValue& spare = _spareValues[static_cast<std::size_t>(spareAt)];
     const Sys::TypeInfo& type = *spare.Type;
-    const auto readInto = [&](Sys::Box& value) {
+    // In line at both reads: as a call of its own it saved and restored the registers of a frame
+    // around what is mostly one call of the reader.
+    const auto readInto = [&](Sys::Box& value) __attribute__((always_inline)) {
         // A value of another type than the field's is invalid data. A spare record is read into.
         if (spare.Read == EBoxRead::Record)
             return _reader->ReadSerializable(value, type, field.UseFullPrecision, prior) &&
