@@ -1254,7 +1254,7 @@ const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSe
     return rootSeen ? nullptr : _updateSteps->Find(id);
 }
 
-EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
+EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen, const ObjectMap& objects)
 {
     // 0 is the wire form of "no object" and NullId is never handed out: neither names an object.
     // The id takes the packet's next new object's entry in the same search that finds it new to
@@ -1266,7 +1266,7 @@ EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
     // registered.
     if (rootSeen)
         return EPacketResult::Ok;
-    if (_world->Objects().ContainsKey(id) || (_snapshots && _snapshots->GetSnapshot(id)))
+    if (objects.ContainsKey(id) || (_snapshots && _snapshots->GetSnapshot(id)))
         return EPacketResult::AddHeader;
     if ((_updateSteps && _updateSteps->ContainsKey(id)) || (_objReferences && _objReferences->ContainsKey(id)))
         return EPacketResult::AddHeader;
@@ -1351,7 +1351,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 rootSeen = true;
                 _stagingRoot = true;
             }
-            if (const EPacketResult check = CheckAdded(id, rootSeen); check != EPacketResult::Ok)
+            if (const EPacketResult check = CheckAdded(id, rootSeen, objects); check != EPacketResult::Ok)
                 return check;
             std::shared_ptr<WorldObject> obj;
             try {
@@ -1653,8 +1653,11 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 
 bool WorldSerializer::StagedBefore(const WorldObject* target) const noexcept
 {
-    for (std::size_t i = 0; i + 1 < _staged.size(); ++i) {
-        if (_staged[i].Target.get() == target)
+    // By address to the last, which is the update being read: the entries' count would be a
+    // division of the vector's span.
+    const StagedUpdate* const last = &_staged.back();
+    for (const StagedUpdate* at = _staged.data(); at != last; ++at) {
+        if (at->Target.get() == target)
             return true;
     }
     return false;
@@ -1671,7 +1674,7 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                                                  const std::shared_ptr<WorldObject>& target, bool& held, bool& read,
                                                  std::int32_t& valueAt)
 {
-    FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> 58)];
+    FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> (64 - FieldSpareBits))];
     if (slot.Field != &field) {
         std::int32_t found = -1;
         if (!field.Move && field.Field->Storage() == Sys::FieldStorage::Value) {
@@ -1992,7 +1995,9 @@ std::int32_t WorldSerializer::SpareOf(const Sys::TypeInfo& type)
     std::int32_t& slot = _spareSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> 40) % _spareSlots.size()];
     if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
         return slot - 1;
-    for (std::size_t i = 0; i < _spareValues.size(); ++i) {
+    // A slot is written with every type's first spare that falls on it, and spares stay for the
+    // serializer's life: one never written has no type of its own yet, so no walk finds one.
+    for (std::size_t i = 0; slot > 0 && i < _spareValues.size(); ++i) {
         if (_spareValues[i].Type == &type) {
             slot = static_cast<std::int32_t>(i + 1);
             return static_cast<std::int32_t>(i);

@@ -422,7 +422,8 @@ private:
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     // Whether a packet's new object may take `id`. The id is entered among the packet's new
     // objects, under the entry the object is to take next, unless the packet already has it.
-    EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
+    // `objects`: the world's table, which the packet's read looks up once.
+    EPacketResult CheckAdded(std::uint32_t id, bool rootSeen, const ObjectMap& objects);
     bool SyncSet(const WorldChanges& set);
     const WorldChanges& EffectiveChanges(const WorldChanges& changes);
     std::int32_t WritePacket(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
@@ -535,7 +536,10 @@ private:
         const FieldMetaInfo* Field = nullptr;
         std::int32_t Spare = -1;
     };
-    std::array<FieldSpareSlot, 64> _fieldSpares{};
+    // A world's packets read a few hundred such fields: a smaller table has them take turns in
+    // its slots, and each turn looks up the type's spare again.
+    static constexpr unsigned FieldSpareBits = 8;
+    std::array<FieldSpareSlot, std::size_t{1} << FieldSpareBits> _fieldSpares{};
     // The tables FieldsOf found, by the objects' C++ classes, direct-mapped.
     struct TableSlot {
         const std::type_info* Class = nullptr;
