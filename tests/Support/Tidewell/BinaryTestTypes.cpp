@@ -454,6 +454,28 @@ SYS_DEFINE_TYPE(BinaryTest::Ledger, "BinaryTest.Ledger")
     t.Field("_spent", &Ledger::_spent).NonPublic().SerializeField();
 }
 
+#define BINARY_TEST_S(n) t.Field("f" #n, &Shelf::f##n);
+#define BINARY_TEST_S16(n)                                                                                   \
+    BINARY_TEST_S(n##0) BINARY_TEST_S(n##1) BINARY_TEST_S(n##2) BINARY_TEST_S(n##3) BINARY_TEST_S(n##4)     \
+    BINARY_TEST_S(n##5) BINARY_TEST_S(n##6) BINARY_TEST_S(n##7) BINARY_TEST_S(n##8) BINARY_TEST_S(n##9)     \
+    BINARY_TEST_S(n##a) BINARY_TEST_S(n##b) BINARY_TEST_S(n##c) BINARY_TEST_S(n##d) BINARY_TEST_S(n##e)     \
+    BINARY_TEST_S(n##f)
+
+SYS_DEFINE_TYPE(BinaryTest::Shelf, "BinaryTest.Shelf")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Low", &Shelf::Low);
+    BINARY_TEST_S16(0) BINARY_TEST_S16(1) BINARY_TEST_S16(2) BINARY_TEST_S16(3)
+    t.Field("High", &Shelf::High);
+    t.Field("HighColors", &Shelf::HighColors);
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Cupboard, "BinaryTest.Cupboard")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_shelf", &Cupboard::_shelf).NonPublic().SerializeField();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Figures, "BinaryTest.Figures")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();

@@ -466,6 +466,25 @@ public:
     Spent _spent;
 };
 
+// A serializable record with containers on both sides of its 64th field: one among the first 64,
+// then 64 numbers, then two more containers.
+struct Shelf {
+    SYS_TYPE(Shelf)
+    std::vector<std::int32_t> Low;
+    BINARY_TEST_F16(0) BINARY_TEST_F16(1) BINARY_TEST_F16(2) BINARY_TEST_F16(3)
+    std::vector<std::int32_t> High;
+    Sys::Dictionary<EColor, std::int32_t> HighColors;
+};
+
+// A world object holding such a record, sent whole whenever any of it changes.
+class Cupboard : public Tidewell::WorldObject {
+    SYS_OBJECT(Cupboard)
+public:
+    explicit Cupboard(Sys::Blank b) : WorldObject(b) {}
+    explicit Cupboard(Tidewell::IWorld& world) : WorldObject(world) {}
+    Shelf _shelf;
+};
+
 // A world object holding dictionaries as its own fields: counts by name and by asset, and
 // untyped values by name (as script variables are).
 class Figures : public Tidewell::WorldObject {

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -1253,7 +1254,7 @@ const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSe
     return rootSeen ? nullptr : _updateSteps->Find(id);
 }
 
-EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
+EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen, const ObjectMap& objects)
 {
     // 0 is the wire form of "no object" and NullId is never handed out: neither names an object.
     // The id takes the packet's next new object's entry in the same search that finds it new to
@@ -1265,7 +1266,7 @@ EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
     // registered.
     if (rootSeen)
         return EPacketResult::Ok;
-    if (_world->Objects().ContainsKey(id) || (_snapshots && _snapshots->GetSnapshot(id)))
+    if (objects.ContainsKey(id) || (_snapshots && _snapshots->GetSnapshot(id)))
         return EPacketResult::AddHeader;
     if ((_updateSteps && _updateSteps->ContainsKey(id)) || (_objReferences && _objReferences->ContainsKey(id)))
         return EPacketResult::AddHeader;
@@ -1350,7 +1351,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 rootSeen = true;
                 _stagingRoot = true;
             }
-            if (const EPacketResult check = CheckAdded(id, rootSeen); check != EPacketResult::Ok)
+            if (const EPacketResult check = CheckAdded(id, rootSeen, objects); check != EPacketResult::Ok)
                 return check;
             std::shared_ptr<WorldObject> obj;
             try {
@@ -1652,8 +1653,11 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 
 bool WorldSerializer::StagedBefore(const WorldObject* target) const noexcept
 {
-    for (std::size_t i = 0; i + 1 < _staged.size(); ++i) {
-        if (_staged[i].Target.get() == target)
+    // By address to the last, which is the update being read: the entries' count would be a
+    // division of the vector's span.
+    const StagedUpdate* const last = &_staged.back();
+    for (const StagedUpdate* at = _staged.data(); at != last; ++at) {
+        if (at->Target.get() == target)
             return true;
     }
     return false;
@@ -1670,7 +1674,7 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                                                  const std::shared_ptr<WorldObject>& target, bool& held, bool& read,
                                                  std::int32_t& valueAt)
 {
-    FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> 58)];
+    FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> (64 - FieldSpareBits))];
     if (slot.Field != &field) {
         std::int32_t found = -1;
         if (!field.Move && field.Field->Storage() == Sys::FieldStorage::Value) {
@@ -1689,7 +1693,9 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
         return -1;
     SpareValue& spare = _spareValues[static_cast<std::size_t>(spareAt)];
     const Sys::TypeInfo& type = *spare.Type;
-    const auto readInto = [&](Sys::Box& value) {
+    // In line at both reads: as a call of its own it saved and restored the registers of a frame
+    // around what is mostly one call of the reader.
+    const auto readInto = [&](Sys::Box& value) __attribute__((always_inline)) {
         // A value of another type than the field's is invalid data. A spare record is read into.
         if (spare.Read == EBoxRead::Record)
             return _reader->ReadSerializable(value, type, field.UseFullPrecision, prior) &&
@@ -1887,6 +1893,36 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     return true;
 }
 
+// One container part changes places, and the one it takes is emptied, keeping its room.
+inline void WorldSerializer::ExchangePart(const KeptPart& part, void* to, void* from)
+{
+    auto* const place = static_cast<std::uint8_t*>(to) + part.Offset;
+    auto* const read = static_cast<std::uint8_t*>(from) + part.Offset;
+    if (part.Swap)
+        part.Swap(place, read);
+    else
+        Sys::SwapValues(*part.Type, place, read);
+    part.Container->Clear(read);
+}
+
+// Puts the value read at `from` in the place `to`, and leaves at `from` what `to` held, its
+// containers emptied as its destructor would have let go of them but with their room. The parts
+// change places one by one: a container's swap exchanges its buffers, where a swap of a whole
+// record would move all of it three times. Numbers are copied: the next read into the kept value
+// writes every field. Most updates of a record leave most of its containers as held: only those
+// that change places are visited, by the bits not left, the highest (the last field) first.
+// A kept value of one container, the most usual, is handed over in line.
+inline void WorldSerializer::HandOverKept(const KeptParts& kept, void* to, void* from, std::uint64_t left)
+{
+    if (kept.Single) {
+        // A field past the 64th has no bit, and is never left.
+        if (const KeptPart& part = kept.Parts.front(); (left & part.Field) == 0)
+            ExchangePart(part, to, from);
+        return;
+    }
+    HandOverParts(kept, to, from, left);
+}
+
 inline void WorldSerializer::CommitUpdate(StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
@@ -1959,7 +1995,9 @@ std::int32_t WorldSerializer::SpareOf(const Sys::TypeInfo& type)
     std::int32_t& slot = _spareSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> 40) % _spareSlots.size()];
     if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
         return slot - 1;
-    for (std::size_t i = 0; i < _spareValues.size(); ++i) {
+    // A slot is written with every type's first spare that falls on it, and spares stay for the
+    // serializer's life: one never written has no type of its own yet, so no walk finds one.
+    for (std::size_t i = 0; slot > 0 && i < _spareValues.size(); ++i) {
         if (_spareValues[i].Type == &type) {
             slot = static_cast<std::int32_t>(i + 1);
             return static_cast<std::int32_t>(i);
@@ -1975,56 +2013,69 @@ std::int32_t WorldSerializer::SpareOf(const Sys::TypeInfo& type)
 // of them: the fields are the record's members in their order, each at the same place in every
 // value of the type (`probe`, one of them, tells where), and a record's value is its fields
 // (KeepsValues). Numbers that lie side by side are one part.
-std::vector<WorldSerializer::KeptPart> WorldSerializer::KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info,
-                                                                    void* probe)
+WorldSerializer::KeptParts WorldSerializer::KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe)
 {
-    std::vector<KeptPart> parts;
+    KeptParts kept;
+    // The fields past the 64th, which have no bit, come first: the walk is from the last.
+    const auto addContainer = [&kept](const KeptPart& part) {
+        if (part.Field == 0) {
+            ++kept.Unbitted;
+        } else {
+            kept.At[static_cast<std::size_t>(std::countr_zero(part.Field))] =
+                static_cast<std::uint16_t>(kept.Parts.size());
+            kept.Bits |= part.Field;
+        }
+        kept.Parts.push_back(part);
+    };
     if (const Sys::ContainerInfo* c = type.Container()) {
-        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type), 1});
-        return parts;
+        addContainer({0, 0, &type, c, Sys::MemberSwapOf(type), 1});
+        kept.Containers = 1;
+        kept.Single = true;
+        return kept;
     }
+    std::vector<KeptPart> numbers;
+    bool afterNumber = false;
     const auto fields = info->Fields();
     for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
         const auto offset = static_cast<std::size_t>(static_cast<std::uint8_t*>(field->Field->Address(probe)) -
                                                      static_cast<std::uint8_t*>(probe));
         if (field->TrivialSize != 0) {
-            if (!parts.empty() && !parts.back().Container && offset + field->TrivialSize == parts.back().Offset) {
-                parts.back().Offset = offset;
-                parts.back().Size += field->TrivialSize;
+            if (afterNumber && offset + field->TrivialSize == numbers.back().Offset) {
+                numbers.back().Offset = offset;
+                numbers.back().Size += field->TrivialSize;
             } else {
-                parts.push_back({offset, field->TrivialSize, nullptr, nullptr, nullptr, 0});
+                numbers.push_back({offset, field->TrivialSize, nullptr, nullptr, nullptr, 0});
             }
+            afterNumber = true;
             continue;
         }
+        afterNumber = false;
         const Sys::TypeInfo& fieldType = field->Field->FieldType();
         const auto index = static_cast<std::size_t>(fields.rend() - field - 1);
-        parts.push_back({offset, 0, &fieldType, fieldType.Container(), Sys::MemberSwapOf(fieldType),
-                         index < 64 ? std::uint64_t{1} << index : 0});
+        addContainer({offset, 0, &fieldType, fieldType.Container(), Sys::MemberSwapOf(fieldType),
+                      index < 64 ? std::uint64_t{1} << index : 0});
     }
-    return parts;
+    kept.Containers = static_cast<std::uint32_t>(kept.Parts.size());
+    kept.Parts.insert(kept.Parts.end(), numbers.begin(), numbers.end());
+    kept.Single = kept.Parts.size() == 1 && kept.Containers == 1;
+    return kept;
 }
 
-// Puts the value read at `from` in the place `to`, and leaves at `from` what `to` held, its
-// containers emptied as its destructor would have let go of them but with their room. The parts
-// change places one by one: a container's swap exchanges its buffers, where a swap of a whole
-// record would move all of it three times. Numbers are copied: the next read into the kept value
-// writes every field.
-void WorldSerializer::HandOverKept(std::span<const KeptPart> parts, void* to, void* from, std::uint64_t left)
+void WorldSerializer::HandOverParts(const KeptParts& kept, void* to, void* from, std::uint64_t left)
 {
-    for (const KeptPart& part : parts) {
-        auto* const place = static_cast<std::uint8_t*>(to) + part.Offset;
-        auto* const read = static_cast<std::uint8_t*>(from) + part.Offset;
-        if (!part.Container) {
-            std::memcpy(place, read, part.Size);
-            continue;
-        }
-        if ((left & part.Field) != 0)
-            continue;
-        if (part.Swap)
-            part.Swap(place, read);
-        else
-            Sys::SwapValues(*part.Type, place, read);
-        part.Container->Clear(read);
+    const KeptPart* const parts = kept.Parts.data();
+    for (std::uint32_t i = 0; i < kept.Unbitted; ++i)
+        ExchangePart(parts[i], to, from);
+    for (std::uint64_t moved = kept.Bits & ~left; moved != 0;) {
+        const int bit = 63 - std::countl_zero(moved);
+        moved &= ~(std::uint64_t{1} << bit);
+        ExchangePart(parts[kept.At[static_cast<std::size_t>(bit)]], to, from);
+    }
+    const std::size_t count = kept.Parts.size();
+    for (std::size_t i = kept.Containers; i < count; ++i) {
+        const KeptPart& part = parts[i];
+        std::memcpy(static_cast<std::uint8_t*>(to) + part.Offset, static_cast<const std::uint8_t*>(from) + part.Offset,
+                    part.Size);
     }
 }
 

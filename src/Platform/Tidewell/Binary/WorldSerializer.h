@@ -283,6 +283,19 @@ private:
         Sys::ValueSwap Swap = nullptr;
         std::uint64_t Field = 0;
     };
+    // The parts of a kept value laid out for the hand-over, which walks only those it moves: the
+    // containers without a bit (fields past the 64th) first, then those with one, both in their
+    // order (last field first, as the destructor lets go of them, so the bits fall), then the
+    // numbers. `At` is the position of the part of each bit among Bits. `Single`: the one part
+    // is a container (most kept values are a plain container), handed over in line.
+    struct KeptParts {
+        std::vector<KeptPart> Parts;
+        bool Single = false;
+        std::uint32_t Unbitted = 0;
+        std::uint32_t Containers = 0;
+        std::uint64_t Bits = 0;
+        std::array<std::uint16_t, 64> At{};
+    };
     // A value of a container or record type that an update replaced, emptied at once and kept for
     // the next update of its type to be read into, so that its containers keep their room; one per
     // type, and more for packets that update several fields of the type (see Next). `Keeps`: the
@@ -302,7 +315,7 @@ private:
         // commit (a StagedField with Value InSpare), rather than the emptied value kept.
         bool Lent = false;
         // Where a kept value's parts lie and how each changes places, found once (HandOverKept).
-        std::vector<KeptPart> Parts;
+        KeptParts Parts;
         // The fields of the record read into `Value` that read as what its place holds, left
         // there on commit (Deserializer::ReadSerializable's leftAsHeld); for a dictionary, bit 0
         // where the field's own dictionary stays (Deserializer::ReadDictionary's left).
@@ -381,9 +394,12 @@ private:
     [[gnu::always_inline]] inline void CommitUpdate(StagedUpdate& staged, bool& snapshotChanged);
     // The position of the type's entry in _spareValues, made when there is none.
     std::int32_t SpareOf(const Sys::TypeInfo& type);
-    static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
+    static KeptParts KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
     // The containers of `left` (KeptPart::Field bits) stay at `to`, and empty at `from`.
-    static void HandOverKept(std::span<const KeptPart> parts, void* to, void* from, std::uint64_t left = 0);
+    [[gnu::always_inline]] static inline void HandOverKept(const KeptParts& kept, void* to, void* from,
+                                                           std::uint64_t left = 0);
+    static void HandOverParts(const KeptParts& kept, void* to, void* from, std::uint64_t left);
+    [[gnu::always_inline]] static inline void ExchangePart(const KeptPart& part, void* to, void* from);
     // Puts the staged `value` in place at `to` (a field of exactly its type), keeping what was
     // there, emptied, as a spare of the type (whose first spare is at `spareAt`) when it can be.
     void CommitValue(Sys::Box& value, void* to, std::int32_t spareAt);
@@ -406,7 +422,8 @@ private:
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     // Whether a packet's new object may take `id`. The id is entered among the packet's new
     // objects, under the entry the object is to take next, unless the packet already has it.
-    EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
+    // `objects`: the world's table, which the packet's read looks up once.
+    EPacketResult CheckAdded(std::uint32_t id, bool rootSeen, const ObjectMap& objects);
     bool SyncSet(const WorldChanges& set);
     const WorldChanges& EffectiveChanges(const WorldChanges& changes);
     std::int32_t WritePacket(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
@@ -519,7 +536,10 @@ private:
         const FieldMetaInfo* Field = nullptr;
         std::int32_t Spare = -1;
     };
-    std::array<FieldSpareSlot, 64> _fieldSpares{};
+    // A world's packets read a few hundred such fields: a smaller table has them take turns in
+    // its slots, and each turn looks up the type's spare again.
+    static constexpr unsigned FieldSpareBits = 8;
+    std::array<FieldSpareSlot, std::size_t{1} << FieldSpareBits> _fieldSpares{};
     // The tables FieldsOf found, by the objects' C++ classes, direct-mapped.
     struct TableSlot {
         const std::type_info* Class = nullptr;

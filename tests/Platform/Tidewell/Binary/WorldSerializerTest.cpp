@@ -1535,6 +1535,65 @@ TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyCha
     expectSent("after refused");
 }
 
+// A record whose containers lie on both sides of its 64th field, sent whole at every change: the
+// containers past it, which no read can say were left as held, change places with the kept ones
+// every time, the one before it only when it changed, and the numbers between them always; after
+// each update the replica's record is the sender's.
+TEST_F(WorldSerializerTest, UpdatedRecordsContainersPastTheSixtyFourthFieldEndAsSent)
+{
+    using BinaryTest::EColor;
+    OneObjectReplica<BinaryTest::Cupboard> pair;
+    ASSERT_TRUE(pair.Start());
+    BinaryTest::Shelf& shelf = pair.Object->_shelf;
+    const BinaryTest::Shelf& copy = pair.Copy->_shelf;
+    using Ints = std::vector<std::int32_t>;
+    using Colors = std::vector<std::pair<EColor, std::int32_t>>;
+    const auto colorsOf = [](const BinaryTest::Shelf& s) {
+        Colors entries;
+        for (const auto& [color, count] : s.HighColors)
+            entries.emplace_back(color, count);
+        return entries;
+    };
+    struct Step {
+        const char* name;
+        Ints low;
+        std::int32_t first;
+        std::int32_t last;
+        Ints high;
+        Colors colors;
+    };
+    const EColor red = EColor::Red, green = EColor::Green;
+    const std::vector<Step> steps = {
+        {"first", {1, 2}, 1, 2, {3}, {{red, 1}}},
+        {"numbers only", {1, 2}, 5, 6, {3}, {{red, 1}}},
+        {"low only", {4}, 5, 6, {3}, {{red, 1}}},
+        {"high only", {4}, 5, 6, {7, 8, 9}, {{red, 1}}},
+        {"colors only", {4}, 5, 6, {7, 8, 9}, {{green, 2}, {red, 1}}},
+        {"all", {}, 0, 7, {1}, {}},
+        {"none changed", {}, 0, 7, {1}, {}},
+        {"refilled", {5, 6, 7}, 8, 9, {2, 3}, {{red, 3}}},
+    };
+    for (const Step& step : steps) {
+        shelf.Low = step.low;
+        shelf.f00 = step.first;
+        shelf.f3f = step.last;
+        shelf.High = step.high;
+        shelf.HighColors.Clear();
+        for (const auto& [color, count] : step.colors)
+            shelf.HighColors.Add(color, count);
+        pair.Object->MakeDirty();
+        pair.Server.DoStep(pair.Changes);
+        ASSERT_TRUE(pair.Out->Sync(pair.Changes)) << step.name;
+        ASSERT_TRUE(pair.In->ApplyChanges(Save(*pair.Out, pair.Changes), nullptr, nullptr, EApplyFlag::None))
+            << step.name;
+        EXPECT_EQ(copy.Low, step.low) << step.name;
+        EXPECT_EQ(copy.f00, step.first) << step.name;
+        EXPECT_EQ(copy.f3f, step.last) << step.name;
+        EXPECT_EQ(copy.High, step.high) << step.name;
+        EXPECT_EQ(colorsOf(copy), step.colors) << step.name;
+    }
+}
+
 // A record's dictionary that stays empty is read again and again against the one read before,
 // which named its types; the same empty dictionary naming another value type is refused all the
 // same, and the replica keeps what it held until the true update comes.
