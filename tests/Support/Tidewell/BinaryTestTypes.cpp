@@ -304,20 +304,21 @@ SYS_DEFINE_TYPE(BinaryTest::FormsRoot, "BinaryTest.FormsRoot")
     t.Field("_boxed", &FormsRoot::_boxed).NonPublic().SerializeField();
 }
 
-#define BINARY_TEST_R(n) t.Field("f" #n, &Wide::f##n);
-#define BINARY_TEST_R16(n)                                                                                   \
-    BINARY_TEST_R(n##0) BINARY_TEST_R(n##1) BINARY_TEST_R(n##2) BINARY_TEST_R(n##3) BINARY_TEST_R(n##4)     \
-    BINARY_TEST_R(n##5) BINARY_TEST_R(n##6) BINARY_TEST_R(n##7) BINARY_TEST_R(n##8) BINARY_TEST_R(n##9)     \
-    BINARY_TEST_R(n##a) BINARY_TEST_R(n##b) BINARY_TEST_R(n##c) BINARY_TEST_R(n##d) BINARY_TEST_R(n##e)     \
-    BINARY_TEST_R(n##f)
+// Sixteen of the numbered fields f<n>0 ... f<n>f of a wide record.
+#define BINARY_TEST_R(C, n) t.Field("f" #n, &C::f##n);
+#define BINARY_TEST_R16(C, n)                                                                                \
+    BINARY_TEST_R(C, n##0) BINARY_TEST_R(C, n##1) BINARY_TEST_R(C, n##2) BINARY_TEST_R(C, n##3)              \
+    BINARY_TEST_R(C, n##4) BINARY_TEST_R(C, n##5) BINARY_TEST_R(C, n##6) BINARY_TEST_R(C, n##7)              \
+    BINARY_TEST_R(C, n##8) BINARY_TEST_R(C, n##9) BINARY_TEST_R(C, n##a) BINARY_TEST_R(C, n##b)              \
+    BINARY_TEST_R(C, n##c) BINARY_TEST_R(C, n##d) BINARY_TEST_R(C, n##e) BINARY_TEST_R(C, n##f)
 
 SYS_DEFINE_TYPE(BinaryTest::Wide, "BinaryTest.Wide")
 {
     t.Module("BinaryTest").Serializable();
-    BINARY_TEST_R16(0) BINARY_TEST_R16(1) BINARY_TEST_R16(2) BINARY_TEST_R16(3)
-    BINARY_TEST_R16(4) BINARY_TEST_R16(5) BINARY_TEST_R16(6) BINARY_TEST_R16(7)
-    BINARY_TEST_R16(8) BINARY_TEST_R16(9) BINARY_TEST_R16(a) BINARY_TEST_R16(b)
-    BINARY_TEST_R16(c) BINARY_TEST_R16(d) BINARY_TEST_R16(e) BINARY_TEST_R16(f)
+    BINARY_TEST_R16(Wide, 0) BINARY_TEST_R16(Wide, 1) BINARY_TEST_R16(Wide, 2) BINARY_TEST_R16(Wide, 3)
+    BINARY_TEST_R16(Wide, 4) BINARY_TEST_R16(Wide, 5) BINARY_TEST_R16(Wide, 6) BINARY_TEST_R16(Wide, 7)
+    BINARY_TEST_R16(Wide, 8) BINARY_TEST_R16(Wide, 9) BINARY_TEST_R16(Wide, a) BINARY_TEST_R16(Wide, b)
+    BINARY_TEST_R16(Wide, c) BINARY_TEST_R16(Wide, d) BINARY_TEST_R16(Wide, e) BINARY_TEST_R16(Wide, f)
 }
 
 SYS_DEFINE_TYPE(BinaryTest::Twin1, "BinaryTest.Twin1")
@@ -454,18 +455,11 @@ SYS_DEFINE_TYPE(BinaryTest::Ledger, "BinaryTest.Ledger")
     t.Field("_spent", &Ledger::_spent).NonPublic().SerializeField();
 }
 
-#define BINARY_TEST_S(n) t.Field("f" #n, &Shelf::f##n);
-#define BINARY_TEST_S16(n)                                                                                   \
-    BINARY_TEST_S(n##0) BINARY_TEST_S(n##1) BINARY_TEST_S(n##2) BINARY_TEST_S(n##3) BINARY_TEST_S(n##4)     \
-    BINARY_TEST_S(n##5) BINARY_TEST_S(n##6) BINARY_TEST_S(n##7) BINARY_TEST_S(n##8) BINARY_TEST_S(n##9)     \
-    BINARY_TEST_S(n##a) BINARY_TEST_S(n##b) BINARY_TEST_S(n##c) BINARY_TEST_S(n##d) BINARY_TEST_S(n##e)     \
-    BINARY_TEST_S(n##f)
-
 SYS_DEFINE_TYPE(BinaryTest::Shelf, "BinaryTest.Shelf")
 {
     t.Module("BinaryTest").Serializable();
     t.Field("Low", &Shelf::Low);
-    BINARY_TEST_S16(0) BINARY_TEST_S16(1) BINARY_TEST_S16(2) BINARY_TEST_S16(3)
+    BINARY_TEST_R16(Shelf, 0) BINARY_TEST_R16(Shelf, 1) BINARY_TEST_R16(Shelf, 2) BINARY_TEST_R16(Shelf, 3)
     t.Field("High", &Shelf::High);
     t.Field("HighColors", &Shelf::HighColors);
 }
