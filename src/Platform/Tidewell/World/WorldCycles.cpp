@@ -4,10 +4,12 @@
 #include <array>
 #include <atomic>
 #include <concepts>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -554,6 +556,14 @@ concept Admitting = requires(Visit& visit, const Sys::Object& target) {
     { visit.Admits(target) } -> std::convertible_to<bool>;
 };
 
+// A visitor that takes a strong reference where it is stored (`Stored(ops, at, target)`, the
+// target as the reference's peekBorrowed reads it) may find it has the target already and take no
+// owner; one without is handed an owner of every target.
+template <class Visit>
+concept TakingStored = requires(Visit& visit, const Sys::StorageOps& ops, const void* at, Sys::Object& target) {
+    visit.Stored(ops, at, target);
+};
+
 template <class Visit>
 bool Admitted(Visit& visit, const Sys::Object& target)
 {
@@ -718,7 +728,13 @@ private:
     [[gnu::always_inline]] void Stored(const Sys::StorageOps& ops, const void* at, const Follow& follow, Visit& visit)
     {
         if (ops.storage == Sys::FieldStorage::Shared) {
-            if constexpr (Admitting<Visit>) {
+            if constexpr (TakingStored<Visit>) {
+                Sys::Object* const target = ops.peekBorrowed(at);
+                if (target == nullptr || !Admitted(visit, *target))
+                    return;
+                visit.Stored(ops, at, *target);
+                return;
+            } else if constexpr (Admitting<Visit>) {
                 // A strong reference is read in place: a target the visitor turns away costs no
                 // owner taken and let go of (two atomic operations). Read borrowed, as peek reads
                 // a strong reference too, without the empty owner peek may fill to let go of.
@@ -909,6 +925,27 @@ struct Node {
     bool kept = false;
 };
 
+// Whether the strong reference stored at `at` (a shared pointer of the field's class) shares
+// `owner`'s control block, as SameOwner tells. The standard libraries hold a shared pointer as its
+// stored pointer and then its owner, whatever its class, so the owners are compared in place where
+// a copy of the reference would take and let go of a count; elsewhere the reference is copied.
+bool SameOwnerAsStored(const std::shared_ptr<Sys::Object>& owner, [[maybe_unused]] const Sys::StorageOps& ops,
+                       const void* at) noexcept
+{
+#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
+    static_assert(std::is_standard_layout_v<std::shared_ptr<Sys::Object>> &&
+                      sizeof(std::shared_ptr<Sys::Object>) == 2 * sizeof(void*),
+                  "a shared pointer is its stored pointer and its owner");
+    const void* ours = nullptr;
+    const void* theirs = nullptr;
+    std::memcpy(&ours, reinterpret_cast<const char*>(&owner) + sizeof(void*), sizeof(void*));
+    std::memcpy(&theirs, static_cast<const char*>(at) + sizeof(void*), sizeof(void*));
+    return ours == theirs;
+#else
+    return Sys::SameOwner(owner, ops.share(at));
+#endif
+}
+
 // In front of the thread's answers, the latest ones by a hash of their C++ class (an object's
 // registered type is the same for every object of its class, and the class is one load away where
 // the type is a virtual call).
@@ -1042,9 +1079,32 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
     // Flattened as well: the walk calls it for every reference it takes, and the node's look-up
-    // would otherwise be a second call, with its own entry and exit.
-    auto addEdge = [&](std::shared_ptr<Sys::Object>&& target)
-                       __attribute__((flatten)) { edges.push_back(indexOf(std::move(target))); };
+    // would otherwise be a second call, with its own entry and exit. A reference stored in a field
+    // is looked up by the address it holds: a target that has its node already (most do) is told
+    // by its owner read in place, and only a new one takes an owner, for its node.
+    struct AddEdge {
+        std::vector<Node>& nodes;
+        std::vector<std::size_t>& edges;
+        NodeIndex& index;
+        std::size_t& nodeCount;
+        decltype(indexOf)& indexOfOwner;
+
+        __attribute__((flatten)) void operator()(std::shared_ptr<Sys::Object>&& target)
+        {
+            edges.push_back(indexOfOwner(std::move(target)));
+        }
+        __attribute__((flatten)) void Stored(const Sys::StorageOps& ops, const void* at, Sys::Object& target)
+        {
+            const auto [slot, fresh] = index.FindOrAdd(&target, nodeCount);
+            if (fresh) {
+                nodes.push_back(Node{ops.share(at)});
+                ++nodeCount;
+            } else if (!SameOwnerAsStored(nodes[slot].object, ops, at)) {
+                nodes[slot].foreign = true;
+            }
+            edges.push_back(slot);
+        }
+    } addEdge{nodes, edges, scratch.index, nodeCount, indexOf};
     for (std::size_t i = 0; i < nodeCount; ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
@@ -1130,6 +1190,10 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
                 decltype(addEdge)& add;
                 bool Admits(const Sys::Object& target) { return scratch.Admits(target); }
                 void operator()(std::shared_ptr<Sys::Object>&& target) { add(std::move(target)); }
+                void Stored(const Sys::StorageOps& ops, const void* at, Sys::Object& target)
+                {
+                    add.Stored(ops, at, target);
+                }
             } addLeading{scratch, addEdge};
             walker.References(object, reach, addLeading);
         });

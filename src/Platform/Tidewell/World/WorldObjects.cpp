@@ -407,10 +407,11 @@ void WorldObjects::CollectCycles(const WorldChanges* holder)
         std::size_t kept = 0;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             std::weak_ptr<WorldObject>& entry = candidates[i];
-            const std::shared_ptr<WorldObject> obj = entry.lock();
-            if (!obj)
+            if (entry.expired())
                 continue;
-            if (!_held(*obj)) {
+            // Read in place, with no owner taken and let go of: the holder's answer is a look-up
+            // that lets go of nothing, so the object's owners keep it while it is asked.
+            if (!_held(*Sys::Detail::StoredPointerOf(entry))) {
                 walked.push_back(std::move(entry));
                 continue;
             }

@@ -866,6 +866,51 @@ TEST(WorldCycles, DestroyedCircleThroughEachFormIsFreedOnceTheSearchPassesOver)
     }
 }
 
+// A reference that shares an object's address but not its owner (one made with another owner's
+// count) says nothing about the object's own count: an object reached through one is kept, with
+// all it reaches, though its own owners would all seem to lie on the circle. Both searches tell
+// it, the one that follows every reference and the one that passes over what cannot lead back.
+TEST(WorldCycles, ObjectReachedThroughAReferenceOfAnotherOwnerIsKept)
+{
+    struct Case {
+        const char* name;
+        // Gives `a` a second reference to `b` that holds another owner, after its own.
+        std::function<void(Bag& a, const std::shared_ptr<Bag>& other)> link;
+    };
+    const std::vector<Case> cases = {
+        {"a list's second element", [](Bag& a, const std::shared_ptr<Bag>& other) { a.items.push_back(other); }},
+        {"a dictionary's value", [](Bag& a, const std::shared_ptr<Bag>& other) { a.named.Set("b", other); }},
+        {"a value record", [](Bag& a, const std::shared_ptr<Bag>& other) { a.slots = {Slot{other, 1}}; }},
+        {"a boxed reference", [](Bag& a, const std::shared_ptr<Bag>& other) { a.boxed = Sys::Box::From(other); }},
+    };
+    for (const bool passOver : {false, true}) {
+        if (passOver)
+            WalkManyObjects();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (passOver ? ", the search passing over" : ""));
+            World<Root> world(0, EWorldFlags::FullMask);
+            world.Sync();
+            auto a = NewBag(world);
+            auto b = NewBag(world);
+            a->items = {b};
+            b->items = {a};
+            // The same address under a count of its own: `b`'s count has no part of it.
+            c.link(*a, std::shared_ptr<Bag>(std::make_shared<int>(0), b.get()));
+            const std::weak_ptr<Bag> first = a;
+            world.Sync();
+            a->Destroy();
+            a.reset();
+            world.Sync();
+            EXPECT_FALSE(first.expired()) << "the test still holds b, which holds a";
+            EXPECT_EQ(b->items, (std::vector<std::shared_ptr<WorldObject>>{first.lock()}));
+            if (const auto kept = first.lock())
+                EXPECT_EQ(kept->items.empty() ? nullptr : kept->items.front(), b) << "what is kept is left whole";
+            b->items.clear(); // the circle is the test's own to break now
+            EXPECT_TRUE(first.expired());
+        }
+    }
+}
+
 TEST(WorldCycles, ReplicaFreesTheCirclesOfWhatAPacketDestroysOrReplaces)
 {
     World<Root> replica(0, EWorldFlags::None);
