@@ -1117,6 +1117,17 @@ std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const Fi
     return found;
 }
 
+std::vector<WorldObjectPtr> Battle::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
+                                                         ETarget mode, bool allVariants)
+{
+    std::vector<WorldObjectPtr> found;
+    TargetWalk::Each(*this, owner, target, mode, allVariants, [&found](const FighterPtr& fighter) {
+        found.push_back(fighter);
+        return false;
+    });
+    return found;
+}
+
 // The walk's first step, which draws what that step would draw and no more.
 bool Battle::HasTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
 {

@@ -247,12 +247,12 @@ std::shared_ptr<BattleAbility> AbilityWrapper::Ability() const { return _ability
 
 FighterSequence AbilityWrapper::Targets() const
 {
-    std::vector<FighterPtr> live;
+    std::vector<WorldObjectPtr> live;
     live.reserve(_targets.size());
     for (const auto& target : _targets)
         if (auto fighter = target.lock())
             live.push_back(std::move(fighter));
-    return FighterSequence::Of(std::move(live));
+    return FighterSequence::OfObjects(std::move(live));
 }
 
 // ---- BuffWrapper ----

@@ -604,13 +604,15 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
     if (n >= 0) {
         const std::int32_t passes = std::max(n, 1);
         for (std::int32_t i = 0; i < passes && !IsTurnEnded(); ++i) {
-            auto targets = BContext() ? BContext()->CollectTargets(self, target, data ? data->Target : Resources::ETarget::Inherit, false)
-                                      : std::vector<FighterPtr>{};
+            // Held as world objects: the scripts' damage, buff and stat calls take the list as it is.
+            auto targets = BContext() ? BContext()->CollectTargetObjects(self, target, data ? data->Target : Resources::ETarget::Inherit, false)
+                                      : std::vector<WorldObjectPtr>{};
             if (n != 0) {
                 if (Tidewell::WorldToSend<CardUsedEvent>(World())) {
                     auto used = action(Sys::MakeShared<CardUsedEvent>(self));
                     used->Targets = Sys::Array<FighterPtr>(targets.size());
-                    std::copy(targets.begin(), targets.end(), used->Targets.begin());
+                    std::transform(targets.begin(), targets.end(), used->Targets.begin(),
+                                   [](const WorldObjectPtr& fighter) { return std::static_pointer_cast<Fighter>(fighter); });
                     Send(World(), used);
                 }
                 held->OnCardUsed();
@@ -625,7 +627,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                 }
             }
             if (n != 0)
-                held->Apply(FighterSequence::Of(std::move(targets)));
+                held->Apply(FighterSequence::OfObjects(std::move(targets)));
             if (i == 0) {
                 moveAfterUse();
                 moved = true;

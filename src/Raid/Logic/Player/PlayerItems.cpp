@@ -358,7 +358,7 @@ std::int32_t Potion::Upgrade() const noexcept { return _entry ? _entry->Upgrade 
 
 FighterSequence Potion::Targets() const
 {
-    return FighterSequence::Of(std::vector<FighterPtr>(_targets.begin(), _targets.end()));
+    return FighterSequence::OfObjects(std::vector<WorldObjectPtr>(_targets.begin(), _targets.end()));
 }
 
 FighterPtr Potion::Fighter() const

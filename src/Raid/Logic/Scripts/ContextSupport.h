@@ -26,7 +26,30 @@ std::shared_ptr<Common::BaseContext> ContextOf(const FighterPtr& fighter);
 std::shared_ptr<Common::BaseContext> ContextOf(const std::shared_ptr<Player>& player);
 // The variable of an item's data, or none (Scripts/ItemContexts.cpp).
 std::shared_ptr<Common::ScriptVar> VariableOf(const Resources::EffectsHost* data, std::string_view name);
+// The fighters of a sequence as world objects, for the calls that take them as a list: a fixed
+// list is lent as it stands (held to the end of the use, as a copy would hold its fighters),
+// a computed sequence is enumerated once into a list of its own.
+class ObjectList {
+public:
+    using List = std::vector<WorldObjectPtr>;
+    explicit ObjectList(std::shared_ptr<const List> lent) noexcept : _lent(std::move(lent)) {}
+    explicit ObjectList(List own) noexcept : _own(std::move(own)) {}
+
+    const List& Get() const noexcept { return _lent ? *_lent : _own; }
+    operator const List&() const noexcept { return Get(); }
+    List::const_iterator begin() const noexcept { return Get().begin(); }
+    List::const_iterator end() const noexcept { return Get().end(); }
+    std::size_t size() const noexcept { return Get().size(); }
+    bool empty() const noexcept { return Get().empty(); }
+    const WorldObjectPtr& operator[](std::size_t at) const noexcept { return Get()[at]; }
+    friend bool operator==(const ObjectList& list, const List& other) { return list.Get() == other; }
+
+private:
+    std::shared_ptr<const List> _lent;
+    List _own;
+};
+
 // The fighters of one enumeration of the sequence, as world objects (Scripts/ItemContexts.cpp).
-std::vector<WorldObjectPtr> ObjectsOf(const FighterSequence& fighters);
+ObjectList ObjectsOf(const FighterSequence& fighters);
 
 } // namespace Raid::ContextSupport

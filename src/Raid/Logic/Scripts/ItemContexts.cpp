@@ -33,17 +33,17 @@ std::shared_ptr<ScriptVar> ContextSupport::VariableOf(const Resources::EffectsHo
     return data ? data->Item(name) : nullptr;
 }
 
-std::vector<WorldObjectPtr> ContextSupport::ObjectsOf(const FighterSequence& fighters)
+ContextSupport::ObjectList ContextSupport::ObjectsOf(const FighterSequence& fighters)
 {
-    // A fixed list (a card's or an ability's targets) is copied at its size, without an enumeration.
-    if (const auto* list = fighters.List())
-        return std::vector<WorldObjectPtr>(list->begin(), list->end());
+    // A fixed list (a card's or an ability's targets) is lent, without an enumeration or a copy.
+    if (const auto& list = fighters.List())
+        return ObjectList(list);
     // An enumerator of its own: a range-for's iterator would allocate one.
     std::vector<WorldObjectPtr> objects;
     auto each = fighters.Enumerate();
     while (each.MoveNext())
         objects.push_back(each.Current());
-    return objects;
+    return ObjectList(std::move(objects));
 }
 
 // ---- ApplyItemContext ----

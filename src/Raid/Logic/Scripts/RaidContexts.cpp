@@ -118,6 +118,18 @@ std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, c
     return battle->CollectTargets(owner, target, mode, allVariants);
 }
 
+std::vector<WorldObjectPtr> BattleContext::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
+                                                                Resources::ETarget mode, bool allVariants) const
+{
+    IBattleEnvironment* environment = PeekEnv();
+    if (environment == nullptr || owner == nullptr)
+        return {};
+    Battle* battle = environment->PeekBattleByFighter(*owner);
+    if (battle == nullptr)
+        return {};
+    return battle->CollectTargetObjects(owner, target, mode, allVariants);
+}
+
 bool BattleContext::HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                bool allVariants) const
 {

@@ -91,6 +91,8 @@ public:
     // battle): none, and false, without an owner or a battle.
     std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                            bool allVariants) const;
+    std::vector<WorldObjectPtr> CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
+                                                     Resources::ETarget mode, bool allVariants) const;
     bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                     bool allVariants) const;
     // The player's fighter in the battle the player is in; none outside a battle.

@@ -5,14 +5,29 @@
 #include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
+#include <iterator>
+
 namespace Raid {
 
 FighterSequence FighterSequence::Of(std::vector<FighterPtr> fighters)
+{
+    return OfObjects(std::vector<WorldObjectPtr>(std::make_move_iterator(fighters.begin()),
+                                                 std::make_move_iterator(fighters.end())));
+}
+
+FighterSequence FighterSequence::OfObjects(std::vector<WorldObjectPtr> fighters)
 {
     FighterSequence sequence;
     sequence._list = std::make_shared<const Enumerator::List>(std::move(fighters));
     return sequence;
 }
+
+namespace {
+
+// An entry of a fixed list: a fighter put in as a world object.
+FighterPtr FighterAt(const WorldObjectPtr& entry) { return std::static_pointer_cast<Fighter>(entry); }
+
+} // namespace
 
 bool FighterSequence::Enumerator::MoveNext()
 {
@@ -20,7 +35,7 @@ bool FighterSequence::Enumerator::MoveNext()
         return false;
     if (_list != nullptr) {
         if (_at < _list->size()) {
-            _current = (*_list)[_at++];
+            _current = FighterAt((*_list)[_at++]);
             return true;
         }
         _done = true;
@@ -48,9 +63,13 @@ void FighterSequence::Enumerator::Reset()
 
 std::vector<FighterPtr> FighterSequence::ToVector() const
 {
-    if (_list != nullptr)
-        return *_list;
     std::vector<FighterPtr> result;
+    if (_list != nullptr) {
+        result.reserve(_list->size());
+        for (const auto& entry : *_list)
+            result.push_back(FighterAt(entry));
+        return result;
+    }
     Enumerator e = Enumerate();
     while (e.MoveNext())
         result.push_back(e.Current());
@@ -67,7 +86,7 @@ FighterSequence::Step FighterSequence::Steps() const
     return [list = _list, at = std::make_shared<std::size_t>(0)](FighterPtr& next) {
         if (*at >= list->size())
             return false;
-        next = (*list)[(*at)++];
+        next = FighterAt((*list)[(*at)++]);
         return true;
     };
 }

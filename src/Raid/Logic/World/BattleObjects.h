@@ -172,6 +172,9 @@ public:
     }
     // A sequence over a fixed list.
     static FighterSequence Of(std::vector<FighterPtr> fighters);
+    // The same over fighters held as world objects (every one a fighter), kept as they are: the
+    // list is what the scripts' damage, buff and stat calls take, lent to them without a copy.
+    static FighterSequence OfObjects(std::vector<WorldObjectPtr> fighters);
 
     // Shares the factory (or the fixed list) with its sequence, so an enumerator taken from a
     // temporary sequence (`ctx.Targets().Enumerate()`) stays valid after the sequence is gone.
@@ -184,7 +187,7 @@ public:
 
     private:
         friend class FighterSequence;
-        using List = std::vector<FighterPtr>;
+        using List = std::vector<WorldObjectPtr>;
         explicit Enumerator(std::shared_ptr<const List> list) : _list(std::move(list)) {}
 
         std::shared_ptr<const Factory> _factory;
@@ -202,7 +205,7 @@ public:
     bool HasValue() const noexcept { return _factory != nullptr || _list != nullptr; }
     // The fixed list of a sequence made by Of(), which enumerates it as it stands; none for a
     // computed one.
-    const std::vector<FighterPtr>* List() const noexcept { return _list.get(); }
+    const std::shared_ptr<const std::vector<WorldObjectPtr>>& List() const noexcept { return _list; }
     std::vector<FighterPtr> ToVector() const;
     // Whether an enumeration would meet no fighter: it takes only the first step, so it suits
     // sequences whose steps draw nothing (a random pick draws as it is reached).
@@ -920,6 +923,9 @@ public:
     // IsEmpty), without a sequence, a step function or a walk made on the heap.
     virtual std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target,
                                                    Resources::ETarget mode, bool allVariants);
+    // The same, held as world objects: the list a sequence made of them lends to the scripts.
+    virtual std::vector<WorldObjectPtr> CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
+                                                             Resources::ETarget mode, bool allVariants);
     virtual bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                             bool allVariants);
     // Queues a use of a card in the hand on a valid target.

@@ -146,8 +146,9 @@ TEST_F(SideTest, AFixedSequenceGivesItsWholeListOnEveryEnumeration)
     EXPECT_TRUE(Raid::FighterSequence().IsEmpty());
 }
 
-// Targets handed to a script as world objects: a fixed list is copied whole, its order and empty
-// places kept, and a computed sequence is walked; each gives what its enumeration gives.
+// Targets handed to a script as world objects: a fixed list is lent whole, its order and empty
+// places kept, also past the sequence it came from, and a computed sequence is walked; each gives
+// what its enumeration gives. A list made of world objects reads back as the fighters they are.
 TEST_F(SideTest, ObjectsOfASequenceAreWhatItsEnumerationGives)
 {
     const auto a = Rat();
@@ -162,6 +163,15 @@ TEST_F(SideTest, ObjectsOfASequenceAreWhatItsEnumerationGives)
         EXPECT_EQ(Raid::ContextSupport::ObjectsOf(Raid::FighterSequence::Of(list)), objects(list));
     EXPECT_EQ(Raid::ContextSupport::ObjectsOf(side->Active()), objects({b, a})) << "a computed sequence is walked";
     EXPECT_TRUE(Raid::ContextSupport::ObjectsOf(Raid::FighterSequence()).empty()) << "an absent sequence is empty";
+    for (const std::vector<FighterPtr>& list : {std::vector<FighterPtr>{}, std::vector<FighterPtr>{b, nullptr, a}}) {
+        const auto lent = Raid::ContextSupport::ObjectsOf(Raid::FighterSequence::OfObjects(objects(list)));
+        EXPECT_EQ(lent, objects(list)) << "held after the sequence is gone";
+        EXPECT_EQ(Raid::FighterSequence::OfObjects(objects(list)).ToVector(), list);
+        std::vector<FighterPtr> walked;
+        for (const FighterPtr& fighter : Raid::FighterSequence::OfObjects(objects(list)))
+            walked.push_back(fighter);
+        EXPECT_EQ(walked, list);
+    }
 }
 
 TEST_F(SideTest, FilterSplitsPlayersFromCreaturesAndRemoveLeavedScansFromTheEnd)

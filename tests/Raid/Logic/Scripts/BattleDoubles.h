@@ -443,6 +443,12 @@ public:
     {
         return EnumTargets(owner, target, mode, allVariants).ToVector();
     }
+    std::vector<WorldObjectPtr> CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
+                                                     Res::ETarget mode, bool allVariants) override
+    {
+        const auto fighters = CollectTargets(owner, target, mode, allVariants);
+        return std::vector<WorldObjectPtr>(fighters.begin(), fighters.end());
+    }
     bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode, bool allVariants) override
     {
         return !EnumTargets(owner, target, mode, allVariants).IsEmpty();

@@ -28,7 +28,7 @@ using Resources::ETarget;
 std::int32_t Int(IAbilityContext& ctx, const std::string& formula) { return ctx.EvalInt(formula); }
 
 // The entry's targets for Inherit, else a fresh enumeration from the creature.
-std::vector<WorldObjectPtr> TargetsOf(IAbilityContext& ctx, ETarget mode)
+ContextSupport::ObjectList TargetsOf(IAbilityContext& ctx, ETarget mode)
 {
     if (mode == ETarget::Inherit)
         return ObjectsOf(ctx.Targets());

@@ -15,7 +15,7 @@ CardSteps::CardSteps(ICardContext& ctx) : _ctx(&ctx), _owner(ctx.Fighter()), _ca
 
 std::shared_ptr<PlayerFighter> CardSteps::Hero() const { return std::dynamic_pointer_cast<PlayerFighter>(_owner); }
 
-std::vector<WorldObjectPtr> CardSteps::Targets() const { return ContextSupport::ObjectsOf(_ctx->Targets()); }
+ContextSupport::ObjectList CardSteps::Targets() const { return ContextSupport::ObjectsOf(_ctx->Targets()); }
 
 std::int32_t CardSteps::Int(const std::string& formula) const { return _ctx->EvalInt(formula); }
 

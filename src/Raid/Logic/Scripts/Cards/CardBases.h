@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/World/BattleObjects.h"
 
@@ -36,7 +37,7 @@ public:
     // The owner as a player fighter; none for any other owner.
     std::shared_ptr<PlayerFighter> Hero() const;
     // The current pass's targets.
-    std::vector<WorldObjectPtr> Targets() const;
+    ContextSupport::ObjectList Targets() const;
 
     std::int32_t Int(const std::string& formula) const;
     // The formula's damage to the targets, modifier Standard.

@@ -127,7 +127,7 @@ void Limitations::OnInit(ICardContext& ctx)
             if (evt->To == EDeck::Active) {
                 // Never played yet, the card has no targets: the buff limits the owner, so the
                 // owner bears it.
-                auto bearers = steps.Targets();
+                std::vector<WorldObjectPtr> bearers = steps.Targets();
                 if (bearers.empty())
                     bearers.push_back(steps.Owner());
                 Ctx().ApplyBaseBuff(bearers, steps.Owner(), EBuff::Limitations, steps.Int(Amount), steps.Card());
