@@ -903,8 +903,9 @@ TEST(WorldCycles, ObjectReachedThroughAReferenceOfAnotherOwnerIsKept)
             world.Sync();
             EXPECT_FALSE(first.expired()) << "the test still holds b, which holds a";
             EXPECT_EQ(b->items, (std::vector<std::shared_ptr<WorldObject>>{first.lock()}));
-            if (const auto kept = first.lock())
+            if (const auto kept = first.lock()) {
                 EXPECT_EQ(kept->items.empty() ? nullptr : kept->items.front(), b) << "what is kept is left whole";
+            }
             b->items.clear(); // the circle is the test's own to break now
             EXPECT_TRUE(first.expired());
         }
