@@ -104,39 +104,33 @@ FighterSequence BattleContext::EnumTargets(const FighterPtr& owner, const Fighte
     });
 }
 
+Battle* BattleContext::PeekBattleOf(const FighterPtr& owner) const
+{
+    IBattleEnvironment* environment = PeekEnv();
+    return environment == nullptr || owner == nullptr ? nullptr : environment->PeekBattleByFighter(*owner);
+}
+
 std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, const FighterPtr& target,
                                                       Resources::ETarget mode, bool allVariants) const
 {
     // Asked at every card use: the environment and the battle are read at once, without owners
     // taken (the walk makes and ends no object).
-    IBattleEnvironment* environment = PeekEnv();
-    if (environment == nullptr || owner == nullptr)
-        return {};
-    Battle* battle = environment->PeekBattleByFighter(*owner);
-    if (battle == nullptr)
-        return {};
-    return battle->CollectTargets(owner, target, mode, allVariants);
+    Battle* battle = PeekBattleOf(owner);
+    return battle == nullptr ? std::vector<FighterPtr>{} : battle->CollectTargets(owner, target, mode, allVariants);
 }
 
 std::vector<WorldObjectPtr> BattleContext::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
                                                                 Resources::ETarget mode, bool allVariants) const
 {
-    IBattleEnvironment* environment = PeekEnv();
-    if (environment == nullptr || owner == nullptr)
-        return {};
-    Battle* battle = environment->PeekBattleByFighter(*owner);
-    if (battle == nullptr)
-        return {};
-    return battle->CollectTargetObjects(owner, target, mode, allVariants);
+    Battle* battle = PeekBattleOf(owner);
+    return battle == nullptr ? std::vector<WorldObjectPtr>{}
+                             : battle->CollectTargetObjects(owner, target, mode, allVariants);
 }
 
 bool BattleContext::HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                bool allVariants) const
 {
-    IBattleEnvironment* environment = PeekEnv();
-    if (environment == nullptr || owner == nullptr)
-        return false;
-    Battle* battle = environment->PeekBattleByFighter(*owner);
+    Battle* battle = PeekBattleOf(owner);
     return battle != nullptr && battle->HasTargets(owner, target, mode, allVariants);
 }
 

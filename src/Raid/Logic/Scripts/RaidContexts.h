@@ -32,6 +32,7 @@ class Relic;
 namespace Raid {
 
 // The battle's objects (World/BattleObjects.h).
+class Battle;
 class BattleCard;
 class Fighter;
 class FighterSequence;
@@ -125,6 +126,9 @@ public:
     }
 
 private:
+    // The battle `owner` fights in, read at once without owners taken; none without an owner, an
+    // environment or a battle.
+    Battle* PeekBattleOf(const FighterPtr& owner) const;
     std::shared_ptr<Sys::Object> CreateScript(const Common::ScriptType* type, const Resources::EffectsHost& data,
                                              const Sys::TypeInfo& family, const Common::ScriptVars* overrides) const;
 
