@@ -181,34 +181,28 @@ std::string NameOf(const std::shared_ptr<Platform::Logic::Resources::Resource>& 
     return asset ? asset->Name() : std::string("?");
 }
 
-// A creature of the battle as a fight's step reads it: where its side holds it, with no owner
+// A fighter of the battle as a fight's step reads it: where its side holds it, with no owner
 // taken. Good until the step's one command runs (which may change the sides); what is read after
 // it, or put into the command, is taken as a pointer of its own first (Held).
-struct LentCreature {
+template <class F>
+struct Lent {
     const FighterPtr* Slot = nullptr;
-    CreatureFighter* Of = nullptr;
+    F* Of = nullptr;
 
-    CreatureFighter* operator->() const noexcept { return Of; }
-    CreatureFighter& operator*() const noexcept { return *Of; }
+    F* operator->() const noexcept { return Of; }
+    F& operator*() const noexcept { return *Of; }
     explicit operator bool() const noexcept { return Of != nullptr; }
-    std::shared_ptr<CreatureFighter> Held() const { return std::shared_ptr<CreatureFighter>(*Slot, Of); }
+    std::shared_ptr<F> Held() const { return std::shared_ptr<F>(*Slot, Of); }
 };
+using LentCreature = Lent<CreatureFighter>;
 using LentCreatures = std::vector<LentCreature>;
 
-// The player's fighter as a fight's step reads it, lent on the same terms: where its side holds
-// it, or the battle's own answer held here when the sight could not tell it.
-struct LentPlayer {
-    const FighterPtr* Slot = nullptr;
-    PlayerFighter* Of = nullptr;
+// The player's fighter, lent on the same terms: where its side holds it, or the battle's own
+// answer held here when the sight could not tell it.
+struct LentPlayer : Lent<PlayerFighter> {
     std::shared_ptr<PlayerFighter> Found;
 
-    PlayerFighter* operator->() const noexcept { return Of; }
-    PlayerFighter& operator*() const noexcept { return *Of; }
-    explicit operator bool() const noexcept { return Of != nullptr; }
-    std::shared_ptr<PlayerFighter> Held() const
-    {
-        return Slot != nullptr ? std::shared_ptr<PlayerFighter>(*Slot, Of) : Found;
-    }
+    std::shared_ptr<PlayerFighter> Held() const { return Slot != nullptr ? Lent::Held() : Found; }
 };
 
 // What a fight's step reads of its battle's sides: the creatures among the members, in side
@@ -232,7 +226,7 @@ public:
     LentPlayer Player(const Raid::Battle& battle) const
     {
         if (_firstIsOwn)
-            return LentPlayer{_firstPlayerSlot, _firstPlayer, nullptr};
+            return LentPlayer{{_firstPlayerSlot, _firstPlayer}, nullptr};
         LentPlayer found;
         found.Found = battle.FindPlayer(_player->PlayerId());
         found.Of = found.Found.get();

@@ -119,38 +119,20 @@ public:
         _position.Value += static_cast<std::int32_t>(sizeof(bytes));
     }
     // The same for a few bytes copied from a value's storage (a field table's run of neighbouring
-    // numbers): a run is mostly 2 to 16 bytes, which go in as two overlapping words rather than
-    // through a library call, and one of up to 64 as a content's copy takes it, in vectors. Forced
-    // in line: in the field table walks (the dirty check's among them) a longer run was a call to
-    // the checked raw write and the library's, which cost more than its bytes.
+    // numbers): a run of 2 to 64 bytes goes in as a content's copy takes it (overlapping words, then
+    // vectors) rather than through a library call. Forced in line: in the field table walks (the
+    // dirty check's among them) a longer run was a call to the checked raw write and the library's,
+    // which cost more than its bytes.
     [[gnu::always_inline]] void WriteStorageBytes(const std::uint8_t* bytes, std::size_t size)
     {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (size < 2 || size > StorageBytesInLine || _bufferSize.Value - at < size) {
+        if (size < 2 || size > 64 || _bufferSize.Value - at < size) {
             WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
             return;
         }
-        std::uint8_t* out = _buffer.data() + at;
-        if (size < 4) {
-            out[0] = bytes[0];
-            out[1] = bytes[1];
-            out[size - 1] = bytes[size - 1];
-        } else if (size <= 8) {
-            Detail::CopyEnds<std::uint32_t>(out, bytes, size);
-        } else if (size <= 16) {
-            Detail::CopyEnds<std::uint64_t>(out, bytes, size);
-        } else {
-#if defined(__SSE2__)
-            Detail::CopyContent(out, bytes, size);
-#endif
-        }
+        Detail::CopyContent(_buffer.data() + at, bytes, size);
         _position.Value += static_cast<std::int32_t>(size);
     }
-#if defined(__SSE2__)
-    static constexpr std::size_t StorageBytesInLine = 64;
-#else
-    static constexpr std::size_t StorageBytesInLine = 16;
-#endif
 
     // Where the first of the slots a container type may take lies in any writer's table of them,
     // in bytes: the same for every writer, so that a field table can keep it with the field, and

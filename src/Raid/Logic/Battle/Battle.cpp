@@ -1104,28 +1104,37 @@ FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& t
     });
 }
 
-// The caller holds the owner and the target, so the walk meets them as a sequence's steps would
-// find them, and nothing runs between its steps that could change what they read.
-std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode,
-                                               bool allVariants)
+namespace {
+
+// The fighters a walk meets, in its order, into a list of `List`'s element (fighters, or world
+// objects as the scripts' calls take them).
+template <class List, class Walk>
+List Collected(Walk&& walk)
 {
-    std::vector<FighterPtr> found;
-    TargetWalk::Each(*this, owner, target, mode, allVariants, [&found](const FighterPtr& fighter) {
+    List found;
+    walk([&found](const FighterPtr& fighter) {
         found.push_back(fighter);
         return false;
     });
     return found;
 }
 
+} // namespace
+
+// The caller holds the owner and the target, so the walk meets them as a sequence's steps would
+// find them, and nothing runs between its steps that could change what they read.
+std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode,
+                                               bool allVariants)
+{
+    return Collected<std::vector<FighterPtr>>(
+        [&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); });
+}
+
 std::vector<WorldObjectPtr> Battle::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
                                                          ETarget mode, bool allVariants)
 {
-    std::vector<WorldObjectPtr> found;
-    TargetWalk::Each(*this, owner, target, mode, allVariants, [&found](const FighterPtr& fighter) {
-        found.push_back(fighter);
-        return false;
-    });
-    return found;
+    return Collected<std::vector<WorldObjectPtr>>(
+        [&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); });
 }
 
 // The walk's first step, which draws what that step would draw and no more.

@@ -34,6 +34,20 @@ std::function<void(const std::shared_ptr<HitEvent>&)> Record(Calls& calls, std::
     return [&calls, name](const std::shared_ptr<HitEvent>& e) { calls.push_back(name + ":" + std::to_string(e->amount)); };
 }
 
+// Registered types other than the events the tests post, each of which a subscription can name: a
+// class's first subscriber adds a set to the post's table of them.
+std::vector<const Sys::TypeInfo*> OtherTypes()
+{
+    return {&Sys::TypeOf<Card>(),
+            &Sys::TypeOf<WorldTest::TestEvent>(),
+            &Sys::TypeOf<WorldTest::PlayCommand>(),
+            &Sys::TypeOf<WorldTest::SpawnCommand>(),
+            &Sys::TypeOf<WorldTest::Root>(),
+            &Sys::TypeOf<std::int32_t>(),
+            &Sys::TypeOf<std::string>(),
+            &Sys::TypeOf<HealEvent>()};
+}
+
 } // namespace
 
 TEST(WorldPost, SubscriptionOutsideDeliveryReceivesTheNextPost)
@@ -188,20 +202,13 @@ TEST(WorldPost, EventOutlivesTheCallersOwner)
 // types that join later (the table of sets grows meanwhile) leave the earlier ones delivering.
 TEST(WorldPost, SubscriberSetsThatJoinLaterAreFound)
 {
-    using WorldTest::Card;
-    using WorldTest::PlayCommand;
-    using WorldTest::Root;
-    using WorldTest::SpawnCommand;
-    using WorldTest::TestEvent;
     WorldPost post(64);
     Calls calls;
     post.Post(Hit(1));
     post.Post(Sys::MakeShared<HealEvent>(nullptr, 1));
     post.Subscribe<HitEvent>(1, Record(calls, "a"));
     post.Post(Hit(2));
-    for (const Sys::TypeInfo* type : {&Sys::TypeOf<Card>(), &Sys::TypeOf<TestEvent>(), &Sys::TypeOf<PlayCommand>(),
-                                      &Sys::TypeOf<SpawnCommand>(), &Sys::TypeOf<Root>(), &Sys::TypeOf<std::int32_t>(),
-                                      &Sys::TypeOf<std::string>(), &Sys::TypeOf<HealEvent>()})
+    for (const Sys::TypeInfo* type : OtherTypes())
         post.Subscribe(2, *type, [&](const std::shared_ptr<WorldEvent>&) { calls.push_back("x"); });
     post.Post(Hit(3));
     post.Post(Sys::MakeShared<HealEvent>(nullptr, 4));
@@ -213,18 +220,11 @@ TEST(WorldPost, SubscriberSetsThatJoinLaterAreFound)
 // first subscriber.
 TEST(WorldPost, RememberedClassesStayRightAsTypesGetTheirFirstSubscriber)
 {
-    using WorldTest::PlayCommand;
-    using WorldTest::Root;
-    using WorldTest::SpawnCommand;
-    using WorldTest::TestEvent;
     WorldPost post(64);
     Calls calls;
     const std::int32_t hit = post.Subscribe<HitEvent>(1, Record(calls, "a"));
     post.Post(Hit(0));
-    const std::vector<const Sys::TypeInfo*> types{&Sys::TypeOf<Card>(),        &Sys::TypeOf<TestEvent>(),
-                                                  &Sys::TypeOf<PlayCommand>(), &Sys::TypeOf<SpawnCommand>(),
-                                                  &Sys::TypeOf<Root>(),        &Sys::TypeOf<std::int32_t>(),
-                                                  &Sys::TypeOf<std::string>(), &Sys::TypeOf<HealEvent>()};
+    const std::vector<const Sys::TypeInfo*> types = OtherTypes();
     for (std::size_t i = 0; i < types.size(); ++i) {
         EXPECT_FALSE(post.WouldPost(typeid(HealEvent), Sys::TypeOf<HealEvent>())) << i;
         post.Subscribe(2, *types[i], [&](const std::shared_ptr<WorldEvent>&) { calls.push_back("x"); });
