@@ -42,7 +42,6 @@ public:
     std::size_t size() const noexcept { return Get().size(); }
     bool empty() const noexcept { return Get().empty(); }
     const WorldObjectPtr& operator[](std::size_t at) const noexcept { return Get()[at]; }
-    friend bool operator==(const ObjectList& list, const List& other) { return list.Get() == other; }
 
 private:
     std::shared_ptr<const List> _lent;

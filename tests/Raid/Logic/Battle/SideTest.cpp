@@ -160,12 +160,12 @@ TEST_F(SideTest, ObjectsOfASequenceAreWhatItsEnumerationGives)
     };
     for (const std::vector<FighterPtr>& list :
          {std::vector<FighterPtr>{}, std::vector<FighterPtr>{a}, std::vector<FighterPtr>{b, nullptr, a}})
-        EXPECT_EQ(Raid::ContextSupport::ObjectsOf(Raid::FighterSequence::Of(list)), objects(list));
-    EXPECT_EQ(Raid::ContextSupport::ObjectsOf(side->Active()), objects({b, a})) << "a computed sequence is walked";
+        EXPECT_EQ(Raid::ContextSupport::ObjectsOf(Raid::FighterSequence::Of(list)).Get(), objects(list));
+    EXPECT_EQ(Raid::ContextSupport::ObjectsOf(side->Active()).Get(), objects({b, a})) << "a computed sequence is walked";
     EXPECT_TRUE(Raid::ContextSupport::ObjectsOf(Raid::FighterSequence()).empty()) << "an absent sequence is empty";
     for (const std::vector<FighterPtr>& list : {std::vector<FighterPtr>{}, std::vector<FighterPtr>{b, nullptr, a}}) {
         const auto lent = Raid::ContextSupport::ObjectsOf(Raid::FighterSequence::OfObjects(objects(list)));
-        EXPECT_EQ(lent, objects(list)) << "held after the sequence is gone";
+        EXPECT_EQ(lent.Get(), objects(list)) << "held after the sequence is gone";
         EXPECT_EQ(Raid::FighterSequence::OfObjects(objects(list)).ToVector(), list);
         std::vector<FighterPtr> walked;
         for (const FighterPtr& fighter : Raid::FighterSequence::OfObjects(objects(list)))
