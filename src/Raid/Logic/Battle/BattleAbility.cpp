@@ -1,6 +1,7 @@
 #include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/MakerSlot.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
@@ -54,9 +55,9 @@ bool BattleAbility::IsHeldBack() const
 {
     if (!IsAttack())
         return false;
+    // Only whether the creature holds the buff: asked as its value is, without an owner of it.
     const auto creature = Owner();
-    std::shared_ptr<BattleBuff> chain;
-    return creature != nullptr && creature->GetBuff(Resources::EBuff::VineChain, chain);
+    return creature != nullptr && creature->HasBuff(Resources::EBuff::VineChain);
 }
 
 void BattleAbility::Apply(const FighterPtr& target)
@@ -80,11 +81,15 @@ void BattleAbility::Apply(const FighterPtr& target)
 
 void BattleAbility::OnEndTurn()
 {
-    if (!IsHeldBack())
+    // Only scripts that hold targets have anything to forget, and whether an attack is held back
+    // matters only to them: an ability not played this turn (most of a creature's) asks nothing.
+    const bool holds = std::any_of(_wrappers.begin(), _wrappers.end(),
+                                   [](const auto& wrapper) { return wrapper->HoldsTargets(); });
+    if (holds && !IsHeldBack())
         for (const auto& wrapper : _wrappers)
             wrapper->OnEndTurn();
     if (_context)
-        _context->Targets(std::vector<FighterPtr>{});
+        _context->ClearTargets();
 }
 
 Platform::Expressions::DynamicValue BattleAbility::Eval(const std::string& formula) const

@@ -80,7 +80,8 @@ public:
     // VineChain.
     virtual void Apply(const FighterPtr& target);
     // The end of the creature's turn: the scripts forget their targets (not while VineChain holds
-    // back an attack) and the context's targets are cleared.
+    // back an attack) and the context's targets are cleared. It leaves the creature's abilities as
+    // they are: the creature walks them in place to call it.
     virtual void OnEndTurn();
 
     Platform::Expressions::DynamicValue Eval(const std::string& formula) const;

@@ -333,11 +333,9 @@ bool CreatureFighter::AddSharedAbility(const std::shared_ptr<Resources::Creature
 void CreatureFighter::EndTurn()
 {
     Fighter::EndTurn();
-    std::vector<std::shared_ptr<BattleAbility>> abilities; // an ability's end of turn may add others
-    abilities.reserve(static_cast<std::size_t>(_abilities.Count()));
+    // Walked in place: an ability's turn end only forgets targets (it runs no script), so it adds
+    // and removes no ability of the creature.
     for (const auto& [id, ability] : _abilities)
-        abilities.push_back(ability);
-    for (const auto& ability : abilities)
         if (ability)
             ability->OnEndTurn();
 }

@@ -70,12 +70,11 @@ std::vector<FighterPtr> ApplyItemContext::Targets() const
 
 void ApplyItemContext::Targets(const std::vector<FighterPtr>& targets)
 {
-    _count = targets.size();
     if (targets.empty()) {
-        _first.reset();
-        _rest.clear();
+        ClearTargets();
         return;
     }
+    _count = targets.size();
     _first = targets.front();
     _rest.assign(targets.begin() + 1, targets.end());
 }

@@ -171,6 +171,13 @@ public:
     // Fighters that are gone by now read as none, in their places.
     std::vector<FighterPtr> Targets() const;
     void Targets(const std::vector<FighterPtr>& targets);
+    // Targets() of an empty list, without one made: an ability's context at each turn's end.
+    void ClearTargets() noexcept
+    {
+        _count = 0;
+        _first.reset();
+        _rest.clear();
+    }
     // Enumerated once, now.
     void Targets(const FighterSequence& targets) { Targets(targets.ToVector()); }
     // None when there are no targets or the index is not below their count.

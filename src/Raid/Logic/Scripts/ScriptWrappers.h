@@ -139,6 +139,9 @@ public:
     void FinishApply();
     void OnEndTurn();
     void OnDestroy();
+    // Whether OnEndTurn would forget anything: most of a creature's abilities were not played in
+    // the turn, so their ends need not ask whether an attack is held back.
+    bool HoldsTargets() const noexcept { return !_targets.empty(); }
 
     const std::shared_ptr<AbilityScript>& Script() const noexcept { return _script; }
 
