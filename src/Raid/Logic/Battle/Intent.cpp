@@ -1,5 +1,7 @@
 #include "Raid/Logic/Battle/Intent.h"
 
+#include <array>
+
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
@@ -87,18 +89,39 @@ void Intent::OnApply(std::uint32_t abilityId)
 
 std::uint32_t Intent::ChooseAbilityWithStreak(FighterContext& context) const
 {
-    std::vector<std::uint32_t> ids = AbilitiesDefault();
-    if (ids.empty())
+    // The default ids and their weights kept on the stack for the few a creature has: the intent
+    // is chosen again after each of its turns.
+    constexpr std::size_t inPlace = 16;
+    const std::size_t count = CountAbilities(EUsageType::Default) + CountAbilities(EUsageType::DefaultShared);
+    if (count == 0)
         return NullAbility;
-    for (auto& id : ids)
-        if (IsEntryDisabled(context, id))
-            id = NullAbility;
-    return ChooseAbility(context, std::move(ids));
+    if (count > inPlace) {
+        std::vector<std::uint32_t> ids = AbilitiesDefault();
+        for (auto& id : ids)
+            if (IsEntryDisabled(context, id))
+                id = NullAbility;
+        return ChooseAbility(context, std::move(ids));
+    }
+    std::array<std::uint32_t, inPlace> ids{};
+    std::size_t filled = 0;
+    const auto add = [&ids, &filled](std::uint32_t id) { ids[filled++] = id; };
+    EachAbility(EUsageType::Default, add);
+    EachAbility(EUsageType::DefaultShared, add);
+    for (std::size_t i = 0; i < filled; ++i)
+        if (IsEntryDisabled(context, ids[i]))
+            ids[i] = NullAbility;
+    std::array<float, inPlace> weights{};
+    return Draw(context, std::span(ids.data(), filled), std::span(weights.data(), filled));
 }
 
 std::uint32_t Intent::ChooseAbility(FighterContext& context, std::vector<std::uint32_t> ids) const
 {
     std::vector<float> weights(ids.size(), 0.0f);
+    return Draw(context, ids, weights);
+}
+
+std::uint32_t Intent::Draw(FighterContext& context, std::span<std::uint32_t> ids, std::span<float> weights) const
+{
     double total = 0;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (ids[i] == NullAbility)
@@ -162,18 +185,19 @@ std::size_t Intent::CountAbilities(EUsageType type) const noexcept
     return 0;
 }
 
-void Intent::AppendAbilities(EUsageType type, std::vector<std::uint32_t>& ids) const
+template <class Add>
+void Intent::EachAbility(EUsageType type, Add&& add) const
 {
     if (!_data)
         return;
     switch (type) {
     case EUsageType::Appear:
         for (std::uint32_t i = 0; i < _data->UseBefore.Length(); ++i)
-            ids.push_back(MakeId(type, i));
+            add(MakeId(type, i));
         break;
     case EUsageType::Default:
         for (std::uint32_t i = 0; i < _data->UseByDefault.Length(); ++i)
-            ids.push_back(MakeId(type, i));
+            add(MakeId(type, i));
         break;
     case EUsageType::AppearShared:
     case EUsageType::DefaultShared:
@@ -184,10 +208,15 @@ void Intent::AppendAbilities(EUsageType type, std::vector<std::uint32_t>& ids) c
             const std::uint32_t count =
                 type == EUsageType::AppearShared ? shared->UseBefore.Length() : shared->UseByDefault.Length();
             for (std::uint32_t j = 0; j < count; ++j)
-                ids.push_back(MakeId(type, i, j));
+                add(MakeId(type, i, j));
         }
         break;
     }
+}
+
+void Intent::AppendAbilities(EUsageType type, std::vector<std::uint32_t>& ids) const
+{
+    EachAbility(type, [&ids](std::uint32_t id) { ids.push_back(id); });
 }
 
 std::vector<std::uint32_t> Intent::GetAbilities(EUsageType type) const

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ private:
     // GetAbilityEntry's entry where the data holds it (none: null).
     const std::shared_ptr<Resources::CreatureAbilityEntry>* EntryOf(std::uint32_t abilityId) const noexcept;
     void AppendAbilities(Resources::EUsageType type, std::vector<std::uint32_t>& ids) const;
+    // `add(id)` for each id GetAbilities gives for the type, in its order.
+    template <class Add>
+    void EachAbility(Resources::EUsageType type, Add&& add) const;
+    // ChooseAbility's draw over `ids`, with `weights` (as many, zero) to write the weights in.
+    std::uint32_t Draw(FighterContext& context, std::span<std::uint32_t> ids, std::span<float> weights) const;
 
     std::shared_ptr<Resources::Creature> _data;
     std::uint32_t _abilityId = NullAbility;

@@ -115,6 +115,39 @@ TEST_F(CreatureTest, TheIntentDrawsOnceOverTheWeightsOfTheUsagesThatAreNotDisabl
     EXPECT_TRUE(rng->calls.empty());
 }
 
+// However many usages a creature has, the draw walks them all in their order: the first, one in
+// the middle past a disabled one, and the last are chosen for the same parts of the total.
+TEST_F(CreatureTest, TheIntentDrawsAlikeOverFewAndManyUsages)
+{
+    for (const std::size_t count : {std::size_t{3}, std::size_t{16}, std::size_t{17}, std::size_t{40}}) {
+        SCOPED_TRACE(count);
+        std::vector<Res::CreatureAbilityUsage> usages;
+        for (std::size_t i = 0; i < count; ++i)
+            usages.push_back(Usage("U" + std::to_string(i), "1", {}, i == 1 ? "0" : ""));
+        const auto data = Data(std::move(usages));
+        // r = (count - 1) * raw / 2^31 over the count - 1 usages left, each of weight 1.
+        const auto rawAt = [count](double r) {
+            return static_cast<std::int32_t>(r / static_cast<double>(count - 1) * 2147483648.0);
+        };
+        const struct {
+            std::int32_t raw;
+            std::uint32_t chosen;
+        } cases[] = {
+            {0, Default(0)},
+            {rawAt(1.5), Default(2)}, // the disabled second usage is passed over
+            {rawAt(static_cast<double>(count) - 1.5), Default(static_cast<std::uint32_t>(count - 1))},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.raw);
+            auto rat = Creature(data);
+            rng->raw = {c.raw};
+            rng->calls.clear();
+            EXPECT_EQ(rat->ChooseAbility(), c.chosen);
+            EXPECT_EQ(rng->calls.size(), 1u);
+        }
+    }
+}
+
 TEST_F(CreatureTest, AStreakLimitDisablesAUsageUntilAnotherIsUsed)
 {
     auto rat = Creature(Data({Usage("A", "1", "2"), Usage("B", "1")}));
