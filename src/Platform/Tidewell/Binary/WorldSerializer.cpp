@@ -1222,8 +1222,8 @@ void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<Held>& objec
     // frame that calls nothing and so saves no registers (the world's table is reached by a jump).
     // `object` owns nothing on entry, so its copy is made in place, without the release of a
     // previous owner that an assignment makes room for.
-    if (_staging) {
-        if (const std::int32_t* added = id < _addedIdsLeast ? nullptr : _addedIds.Find(id)) {
+    if (id >= _stagingLeast) {
+        if (const std::int32_t* added = _addedIds.Find(id)) {
             std::construct_at(&object, _addedCache[*added].Obj);
             return;
         }
@@ -1262,6 +1262,8 @@ EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen, const
     if (id == 0 || id == NullId || !_addedIds.TryAdd(id, _addedCache.Count()))
         return EPacketResult::AddHeader;
     _addedIdsLeast = std::min(_addedIdsLeast, id);
+    // After a root, every id is looked for among the new objects, 0 as well.
+    _stagingLeast = rootSeen ? 0 : _addedIdsLeast;
     // Once a root arrived, the world and what is held for it are emptied before these objects are
     // registered.
     if (rootSeen)
@@ -1318,10 +1320,10 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     // ---- Read and check the whole packet; nothing outside the scratch lists changes yet ----
     struct Staging {
         WorldSerializer& self;
-        explicit Staging(WorldSerializer& s) : self(s) { self._staging = true; }
+        explicit Staging(WorldSerializer& s) : self(s) { self._stagingLeast = self._addedIdsLeast; }
         ~Staging()
         {
-            self._staging = false;
+            self._stagingLeast = ~std::uint32_t{0};
             self._stagingRoot = false;
         }
     } staging(*this);
@@ -1462,7 +1464,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
     if (_reader->Remaining() != 0)
         return EPacketResult::FailRemaining;
-    _staging = false;
+    _stagingLeast = ~std::uint32_t{0};
+    _stagingRoot = false;
 
     // ---- Apply ----
     if (rootSeen)

@@ -569,8 +569,11 @@ private:
     // The step records of _updateSteps as the packet being read leaves them (no value: removed).
     std::unordered_map<std::uint32_t, std::optional<std::uint32_t>> _stepOverlay;
     // While a packet is read: references resolve against its own new objects first, and only
-    // against them once it brought a root.
-    bool _staging = false;
+    // against them once it brought a root. The least id that may name one of them: _addedIdsLeast
+    // then (0 once a root came, as every id is looked for among them), the greatest id otherwise.
+    // Its one test passes by most references, which name older objects, and while no packet is
+    // read every one but NullId's, which the search among the new objects never finds.
+    std::uint32_t _stagingLeast = ~std::uint32_t{0};
     bool _stagingRoot = false;
     EPacketResult _lastResult = EPacketResult::Ok;
 

@@ -79,6 +79,7 @@ public:
 
 namespace Detail {
 class GarbageQueue;
+struct ConstructionFrame;
 } // namespace Detail
 
 class IWorld : public std::enable_shared_from_this<IWorld> {
@@ -90,10 +91,12 @@ public:
 
     // ---- The core's own operations ----
 
-    // Registers a newly constructed object (the WorldObject constructor calls it): next id, bound,
-    // entered in the registry, Added record and flag. No flag of the world is tested. The record
-    // takes the caller's owner over.
-    virtual void New(std::shared_ptr<WorldObject>&& obj) = 0;
+    // Registers a newly constructed object. Only the WorldObject constructor calls it, as its last
+    // step, before it has set anything of its own; `frame` is the MakeObject call making it, which
+    // it lies in and which nothing has claimed yet. The frame's owner is claimed for it, then: next
+    // id, bound, entered in the registry, Added record (which takes the owner over) and flag, and
+    // the frame told what to undo should the construction fail. No flag of the world is tested.
+    virtual void New(WorldObject& made, Detail::ConstructionFrame& frame) = 0;
     // Enters the handler of a command type, replacing an earlier one.
     virtual void RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) = 0;
     template <class T>

@@ -1,6 +1,8 @@
 #include "Platform/Tidewell/World/World.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldCycles.h"
@@ -45,19 +47,31 @@ void WorldWrapper::Close() noexcept
     Shutdown();
 }
 
-void WorldWrapper::New(std::shared_ptr<WorldObject>&& obj)
+void WorldWrapper::New(WorldObject& made, Detail::ConstructionFrame& frame)
 {
+    // The claim, the binding and the registration in one frame: the object's constructor hands
+    // over to this call as its last step, so that it keeps no frame of its own around it, and the
+    // owner goes from the MakeObject call straight into the Added record, where the constructor's
+    // own copy of it was moved through this call and tested again after it.
+    frame.claimed = true;
+    // The frame's owner is not needed once claimed: MakeObject's own owner outlives it.
+    std::shared_ptr<WorldObject> owner(std::move(frame.owner), &made);
     const std::uint32_t id = ++idLast_;
-    WorldObject& made = *obj;
-    // Bind's two steps here, at every object made, rather than through its call. Whether the world
-    // has a shared owner, which SetWorld asks at every object, is asked at its first object only
-    // (below): the link is the same for all.
-    made.JoinWorld(id, this, weak_from_this());
-    if (made.self_.expired())
-        made.self_ = obj;
-    Registry().Add(id, obj);
-    Registry().OnAdd(std::move(obj));
+    // Bind's steps here, at every object made, rather than through its call. Whether the world has
+    // a shared owner, which SetWorld asks at every object, is asked at its first object only
+    // (below): the link is the same for all. The object's constructor has set nothing yet, so its
+    // two references are empty and each is made in place, with no former one to let go of.
+    ::new (static_cast<void*>(&made.self_)) std::weak_ptr<WorldObject>(owner);
+    made.id_ = id;
+    made.world_ = this;
+    ::new (static_cast<void*>(&made.worldLink_)) std::weak_ptr<IWorld>(weak_from_this());
+    made.ClearFlag(ESystemFlags::Updated);
+    Registry().Add(id, owner);
+    Registry().OnAdd(std::move(owner));
     made.SetFlag(ESystemFlags::Added);
+    frame.registeredWorld = this;
+    frame.registeredId = id;
+    frame.registeredObject = &made;
     if (id == 1) {
         SYS_ASSERT(!made.worldLink_.expired(), "a world core is owned by a std::shared_ptr");
         // The object is still being constructed, so it cannot be asked whether it is a root yet;

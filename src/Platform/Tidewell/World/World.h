@@ -36,7 +36,7 @@ public:
     WorldWrapper(float stepTime, EWorldFlags flags);
     ~WorldWrapper() override;
 
-    void New(std::shared_ptr<WorldObject>&& obj) override;
+    void New(WorldObject& made, Detail::ConstructionFrame& frame) override;
     using IWorld::RegisterCommand;
     void RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) override;
     void UnregisterCommands() override;

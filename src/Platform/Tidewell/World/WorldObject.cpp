@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -71,35 +72,35 @@ void AbandonConstruction(const ConstructionFrame& frame) noexcept
 
 } // namespace Detail
 
-std::shared_ptr<WorldObject> WorldObject::ClaimConstruction(Detail::ConstructionFrame* frame, bool registering) noexcept
+void WorldObject::ClaimConstruction(Detail::ConstructionFrame* frame) noexcept
 {
     if (frame != nullptr && !frame->claimed && Contains(*frame, this)) {
         frame->claimed = true;
         // The frame's owner is not needed once claimed: MakeObject's own owner outlives it.
-        std::shared_ptr<WorldObject> owner(std::move(frame->owner), this);
-        self_ = owner;
-        return owner;
+        self_ = std::shared_ptr<WorldObject>(std::move(frame->owner), this);
     }
-    SYS_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
-    return nullptr;
 }
 
 WorldObject::WorldObject(Sys::Blank b) noexcept : Object(b)
 {
-    ClaimConstruction(Detail::CurrentConstructionFrame(), false);
+    ClaimConstruction(Detail::CurrentConstructionFrame());
 }
 
 WorldObject::WorldObject(IWorld& world)
 {
-    // The owner claimed goes to the world, whose Added record takes it over: locking the weak
-    // reference just made from it, or copying it into the record, would take a second owner and
-    // let go of it again, at every object made. The frame is found once for the claim and the
-    // registration: a MakeObject call inside New would put it back as it ends.
+    // The world claims the frame's owner and registers the object (New): this constructor ends in
+    // that call, with nothing of its own to do after it. The frame is found once for the check and
+    // the registration: a MakeObject call inside New would put it back as it ends.
     Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
-    world.New(ClaimConstruction(frame, true));
-    frame->registeredWorld = &world;
-    frame->registeredId = id_;
-    frame->registeredObject = this;
+    if (frame == nullptr || frame->claimed || !Contains(*frame, this)) [[unlikely]]
+        NotMadeToJoin();
+    world.New(*this, *frame);
+}
+
+void WorldObject::NotMadeToJoin() noexcept
+{
+    SYS_ASSERT(false, "a world object that joins a world is made by Tidewell::MakeObject");
+    std::abort();
 }
 
 WorldObject::~WorldObject() = default;

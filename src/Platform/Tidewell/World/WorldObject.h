@@ -130,10 +130,14 @@ private:
     friend class WorldWrapper;
     friend struct Detail::ObjectAccess;
 
-    // Takes the shared owner of the MakeObject call that is making this object, and returns it
-    // (empty when the object is made some other way); `frame` is the thread's current one. In
-    // line in the two constructors, its only callers (WorldObject.cpp): every object made claims.
-    inline std::shared_ptr<WorldObject> ClaimConstruction(Detail::ConstructionFrame* frame, bool registering) noexcept;
+    // Takes the shared owner of the MakeObject call that is making this object, if any (an object
+    // made some other way keeps none); `frame` is the thread's current one. In line in the blank
+    // constructor (WorldObject.cpp); an object that joins a world is claimed by the world as it
+    // registers it (IWorld::New).
+    inline void ClaimConstruction(Detail::ConstructionFrame* frame) noexcept;
+    // An object that joins a world made outside MakeObject, or not by the call running: the error
+    // line, then the end of the process.
+    [[noreturn, gnu::cold, gnu::noinline]] static void NotMadeToJoin() noexcept;
     // Finalize's report, its type asked of `typeOf` only for a world that keeps the report.
     void EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept;
     // IsDirty(value) of an object not marked yet, or clearing the mark.

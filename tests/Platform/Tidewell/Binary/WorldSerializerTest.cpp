@@ -377,6 +377,30 @@ TEST_F(WorldSerializerTest, LinkedObjectsOfOnePacketReferToEachOther)
     EXPECT_EQ(piece->child->hp, 4);
 }
 
+// A whole world replaces the replica's: its references name its own new objects, never the former
+// objects of those ids that the replica still holds while the packet is read.
+TEST_F(WorldSerializerTest, WholeWorldPacketRefersToItsOwnObjectsOnly)
+{
+    Match m;
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    m.Process(Sys::MakeShared<SpawnCommand>(8, true));
+    ASSERT_TRUE(m.Apply(m.Step()));
+    const std::shared_ptr<Piece> former = m.ClientRoot()->pieces.back();
+    ASSERT_NE(former->child, nullptr);
+    const std::shared_ptr<Piece> formerChild = former->child;
+
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    const std::shared_ptr<Piece> piece = m.ClientRoot()->pieces.back();
+    ASSERT_NE(piece, former);
+    EXPECT_EQ(piece->Id(), former->Id());
+    ASSERT_NE(piece->child, nullptr);
+    EXPECT_NE(piece->child, formerChild);
+    EXPECT_EQ(piece->child->Id(), formerChild->Id());
+    EXPECT_EQ(piece->child->parent.lock(), piece);
+    EXPECT_EQ(m.in.GetWorldObjectById(piece->child->Id()), piece->child);
+    ExpectSameObjects(m.server, m.client);
+}
+
 TEST_F(WorldSerializerTest, MarkedButUnchangedObjectTravelsAsAnEmptyDiff)
 {
     WorldSerializer::Options options = Match::ServerOptions();

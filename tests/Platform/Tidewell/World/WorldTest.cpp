@@ -305,6 +305,16 @@ TEST(World, ConstructorThatThrowsLeavesNothingBehind)
     EXPECT_EQ(MakeObject<Card>(world.Stub())->Id(), 5u) << "the failed object's id is not reused";
 }
 
+// An object that joins a world takes its owner from the MakeObject call making it: one made any
+// other way has none to be registered under, and the process ends at once.
+TEST(WorldDeathTest, ObjectThatJoinsAWorldOutsideMakeObjectEndsTheProcess)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    EXPECT_DEATH({ Card card(world.Stub()); }, "made by Tidewell::MakeObject");
+    EXPECT_DEATH({ (void)std::make_shared<Card>(world.Stub()); }, "made by Tidewell::MakeObject");
+}
+
 TEST(World, EventsAreDeliveredAtOnceAndRecorded)
 {
     World<Root> world(0, EWorldFlags::FullMask);
