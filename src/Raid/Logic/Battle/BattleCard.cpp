@@ -28,7 +28,9 @@ BattleCard::BattleCard(Tidewell::IWorld& world, const std::shared_ptr<Raid::Deck
                        std::shared_ptr<BattleContext> bcontext)
     : EventsUser(world, owner), _data(std::move(data)), _upgrade(NoUpgrade), _card(deckCard)
 {
-    _energyCostParam = Tidewell::MakeObject<ModifiableParam>(world, EnergyCostBase());
+    // EnergyCostBase's text, built from the deck card's cost by the parameter itself.
+    _energyCostParam = _card ? Tidewell::MakeObject<ModifiableParam>(world, _card->EnergyCost())
+                             : Tidewell::MakeObject<ModifiableParam>(world, EnergyCostBase());
     SetFlag(EBattleCardFlag::Allowed, true);
     // Initialize's steps, with the reads a constructor's calls would make of the card's own members
     // (no override answers them yet) taken from where they lie: every card of a battle's deck is

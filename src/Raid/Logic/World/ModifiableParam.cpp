@@ -26,6 +26,12 @@ ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::string valueBase)
 {
 }
 
+ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::int32_t valueBase)
+    : WorldObject(world), _valueBase(std::to_string(valueBase)), _valueFinal(_valueBase)
+{
+    _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
+}
+
 void ModifiableParam::MarkDirty() noexcept { _counter = Sys::WrappingAdd(_counter, 1); }
 
 void ModifiableParam::Changed()

@@ -35,6 +35,9 @@ public:
     explicit ModifiableParam(Sys::Blank b) noexcept : WorldObject(b), _valueBaseDropTurn(0) {}
     // An empty base expression stands for "0".
     ModifiableParam(Tidewell::IWorld& world, std::string valueBase);
+    // The base expression the number's decimal text, built at once: a card dealt from the deck
+    // starts from its deck card's cost, and its first read then finds the text it would build.
+    ModifiableParam(Tidewell::IWorld& world, std::int32_t valueBase);
 
     // The next read rebuilds the value.
     void Initialize() noexcept { _counterCache = std::numeric_limits<std::int32_t>::min(); }
@@ -43,7 +46,7 @@ public:
     const std::string& Value()
     {
         if (_counterCache != _counter)
-            Rebuild();
+            Refresh();
         return _valueFinal;
     }
     // Whether Value() is a plain number (ReadPlainNumber), and which; read once per build.
@@ -87,6 +90,27 @@ private:
         return DropExpired(maxTurn);
     }
     void Changed();
+    // Rebuild, its common case in line: a deck card's cost is asked to be built again at every
+    // read (a loaded one's texts are written unmarked), and mostly it is the text it had, without
+    // multipliers and short. Such a one is only compared, without a call.
+    void Refresh()
+    {
+        if (_multipliers.empty()) {
+            const std::string& text = _valueBaseModified.empty() ? _valueBase : _valueBaseModified;
+            const std::size_t size = text.size();
+            if (size == _valueFinal.size() && size <= ShortText) {
+                bool same = true;
+                for (std::size_t i = 0; i < size; ++i)
+                    same = same && text[i] == _valueFinal[i];
+                if (same) {
+                    _counterCache = _counter;
+                    return;
+                }
+            }
+        }
+        Rebuild();
+    }
+    static constexpr std::size_t ShortText = 4;
     // Builds Value() and reads it as a plain number.
     void Rebuild();
 

@@ -232,6 +232,46 @@ TEST_F(BattleCardFixture, ACostReadAsAPlainNumberMatchesItsFormula)
     EXPECT_EQ(card->EnergyCost(), 6);
 }
 
+// A dealt card's cost starts as its deck card's cost written out, already built: each read of it,
+// before and after the binding, and after changes back to it, is what a parameter given that
+// text would read.
+TEST_F(BattleCardFixture, ADealtCardStartsFromItsDeckCardsCostBuiltAsItsText)
+{
+    struct Case {
+        const char* deckText;
+        std::int32_t upgrade;
+        const char* dealtText;
+        std::int32_t cost;
+    };
+    const Case cases[] = {
+        {"0", 0, "0", 0},     {"2", 0, "2", 2},         {"12345", 0, "12345", 12345},
+        {"2*3", 0, "6", 6},   {"1+card.upgrade", 2, "3", 3}, {"0-4", 0, "0", 0},
+    };
+    for (const Case& c : cases) {
+        const auto deck = Deck(Data("Cleave", c.deckText), c.upgrade);
+        const auto card = Make(deck, nullptr);
+        const auto& param = *card->EnergyCostParam();
+        const auto text = Tidewell::MakeObject<Raid::ModifiableParam>(scene.world.Stub(), std::string(c.dealtText));
+        scene.made.push_back(text);
+        text->Initialize();
+        EXPECT_EQ(card->EnergyCostBase(), c.dealtText) << c.deckText;
+        EXPECT_EQ(param.ValueBase(), text->ValueBase()) << c.deckText;
+        EXPECT_EQ(card->EnergyCost(), c.cost) << c.deckText;
+        std::int32_t plain = -1, plainOfText = -1;
+        EXPECT_EQ(card->EnergyCostParam()->PlainValue(plain), text->PlainValue(plainOfText)) << c.deckText;
+        EXPECT_EQ(plain, plainOfText) << c.deckText;
+        EXPECT_EQ(card->EnergyCostParam()->Value(), text->Value()) << c.deckText;
+        // Built again after a binding, and after a change away and back.
+        card->Initialize(scene.battle);
+        EXPECT_EQ(card->EnergyCostParam()->Value(), c.dealtText) << c.deckText;
+        card->SetEnergyCost("9", Raid::ModifiableParam::LifetimeForGood);
+        EXPECT_EQ(card->EnergyCost(), 9) << c.deckText;
+        card->ResetEnergyCost();
+        EXPECT_EQ(card->EnergyCost(), c.cost) << c.deckText;
+        EXPECT_EQ(card->EnergyCostParam()->Value(), card->EnergyCostParam()->Build()) << c.deckText;
+    }
+}
+
 TEST_F(BattleCardFixture, EmbeddedVariablesAndTheOwnExhaustFlag)
 {
     const auto data = Data("Flash", "2", 1);
