@@ -1514,10 +1514,55 @@ bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageO
     const Sys::Object* object = ops.peek(storage, held);
     if (!object || !Detail::IsExactInstance(*object, info.Type()))
         return false;
+    // A record of a fixed plan (an item's entry, a key of the counts by entry) is stored with its
+    // presence byte after one check of the room, as a container's run of them is: it holds no
+    // record, so the level it would count is never looked at.
+    if (const Detail::WritePlan* plan = info.Plan();
+        plan && plan->FromObject && plan->FixedSize != 0 && !(plan->FixedNamesObjects && FiltersReferences())) {
+        const std::size_t presence = _supportDefaultReferenceValues ? 1 : 0;
+        if (std::uint8_t* out = RoomFor(presence + plan->FixedSize)) {
+            if (presence != 0)
+                *out++ = PresenceOf(info);
+            EndAt(Detail::PutFixed(*plan, reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset, out));
+            return true;
+        }
+    }
     // The value write's own level, then the record's presence byte and fields.
     const Nesting nesting(_depth, 1);
     WritePresence(info);
     info.WriteFields(*object, *this);
+    return true;
+}
+
+// In line in the walks over a dictionary's entries: the boxed values of the variables' dictionaries
+// are mostly texts and integers, whose writes are the Text and Word parts' own, without the calls.
+[[gnu::always_inline]] inline bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
+{
+    // The generic write counts a level for the polymorphic value and writes the scalar only below
+    // the limit then.
+    const Sys::TypeInfo* type = box.Type();
+    if (!type || _depth + 1 >= MaxNestingDepth)
+        return false;
+    const void* value = box.Data();
+    const ElementTypeEntry& own = ElementTypeAt(*type);
+    if (!own.Scalar || !value)
+        return false;
+    // The descriptor in place where it fits (WriteDescriptor's own way, which the compiler leaves
+    // out of line here).
+    const auto at = static_cast<std::size_t>(_position.Value);
+    if (_bufferSize.Value - at >= own.DescriptorSize) {
+        PutDescriptor(_buffer.data() + at, own);
+        _position.Value += own.DescriptorSize;
+    } else {
+        WriteDescriptor(own.Code, own.Crc);
+    }
+    // As EntryPartOf tells the Text and Word parts from a scalar's write.
+    if (own.WriteScalar == &WriteScalarAt<std::string>) {
+        if (const std::string& text = *static_cast<const std::string*>(value); !TryWriteTextInPlace(text))
+            Write(std::string_view(text));
+    } else {
+        own.WriteScalar(*this, value, useFullPrecision);
+    }
     return true;
 }
 
@@ -1576,30 +1621,6 @@ bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageO
         break;
     }
     WriteHeld(element, ops, storage, useFullPrecision);
-}
-
-bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
-{
-    // The generic write counts a level for the polymorphic value and writes the scalar only below
-    // the limit then.
-    const Sys::TypeInfo* type = box.Type();
-    if (!type || _depth + 1 >= MaxNestingDepth)
-        return false;
-    const void* value = box.Data();
-    const ElementTypeEntry& own = ElementTypeAt(*type);
-    if (!own.Scalar || !value)
-        return false;
-    // The descriptor in place where it fits (WriteDescriptor's own way, which the compiler leaves
-    // out of line here).
-    const auto at = static_cast<std::size_t>(_position.Value);
-    if (_bufferSize.Value - at >= own.DescriptorSize) {
-        PutDescriptor(_buffer.data() + at, own);
-        _position.Value += own.DescriptorSize;
-    } else {
-        WriteDescriptor(own.Code, own.Crc);
-    }
-    own.WriteScalar(*this, value, useFullPrecision);
-    return true;
 }
 
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, std::int32_t count,

@@ -419,7 +419,7 @@ private:
 
     // A text of at most MaxStringBytes bytes whose length and bytes fit the buffer, stored; false,
     // nothing written, for any other.
-    bool TryWriteTextInPlace(std::string_view value) noexcept
+    [[gnu::always_inline]] bool TryWriteTextInPlace(std::string_view value) noexcept
     {
         const auto at = static_cast<std::size_t>(_position.Value);
         const std::size_t size = 2 + value.size();

@@ -447,6 +447,73 @@ TEST(BinaryDictionaries, PolymorphicValuesAreTheirEntriesAsRead)
     EXPECT_FALSE(ReadInto(f, twice, repeated));
 }
 
+// The entry parts a dictionary stores by short forms are the bytes of their general writes, and
+// short of room for them the write fails: boxed texts, integers and flags as a value of any type
+// alone is written; keys that are records of an asset then numbers as their presence byte (where
+// the writer carries one) and their fields.
+TEST(BinaryDictionaries, ShortFormsOfEntryPartsAreTheirGeneralWrites)
+{
+    Fixture f;
+    using Named = Sys::Dictionary<std::string, Sys::Box>;
+    Named named;
+    named.Add("count", Sys::Box::From(std::int32_t{-5}));
+    named.Add("mask", Sys::Box::From(std::uint32_t{7}));
+    named.Add("on", Sys::Box::From(true));
+    named.Add("", Sys::Box::From(std::string()));
+    named.Add("word", Sys::Box::From(std::string("text")));
+    // Past the lengths copied in words, the last entry at the buffer's end.
+    named.Add("long", Sys::Box::From(std::string(40, 'x')));
+    for (const bool support : {true, false}) {
+        Serializer one = f.Writer(support);
+        one.Write(named.Count());
+        one.WriteElementType(&TypeOf<std::string>());
+        one.WriteElementType(&TypeOf<Sys::Box>());
+        for (const auto& [key, value] : named) {
+            one.Write(std::string_view(key));
+            one.WriteBoxed(TypeInfoCode::Object, value, true);
+        }
+        ExpectEveryRoom(f, support, Written(one), 4,
+                        [&](Serializer& w) { w.WriteDictionary(&named, TypeOf<Named>(), true); }, "boxed");
+    }
+
+    f.registry->RegisterSimpleType(TypeOf<Ticket8>());
+    const std::uint8_t presence = f.registry->GetFieldsByType(TypeOf<Ticket8>())->Presence();
+    using Entries = Sys::Dictionary<std::shared_ptr<Ticket8>, std::int32_t>;
+    const auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    const std::initializer_list<int> guid = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                                             0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+    const auto entry = [](std::shared_ptr<Card> item, std::int32_t a, std::int32_t b) {
+        auto made = Sys::MakeShared<Ticket8>();
+        made->Item = std::move(item);
+        made->A = a;
+        made->B = b;
+        return made;
+    };
+    Entries entries;
+    entries.Add(entry(card, 1, -2), 10);
+    entries.Add(entry(nullptr, 3, 4), 20);
+    for (const bool support : {true, false}) {
+        // The count and descriptors as an empty dictionary's, then each key's record and its value.
+        Serializer header = f.Writer(support);
+        const Entries none;
+        header.WriteDictionary(&none, TypeOf<Entries>(), true);
+        Bytes expected = Written(header);
+        expected[0] = 2;
+        const auto add = [&](std::initializer_list<std::initializer_list<int>> groups) {
+            const Bytes part = B(groups);
+            expected.insert(expected.end(), part.begin(), part.end());
+        };
+        if (support)
+            add({{presence}});
+        add({guid, {1, 0, 0, 0}, {0xfe, 0xff, 0xff, 0xff}, {10, 0, 0, 0}});
+        if (support)
+            add({{presence}});
+        add({{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {3, 0, 0, 0}, {4, 0, 0, 0}, {20, 0, 0, 0}});
+        ExpectEveryRoom(f, support, expected, 4,
+                        [&](Serializer& w) { w.WriteDictionary(&entries, TypeOf<Entries>(), true); }, "records");
+    }
+}
+
 TEST(BinaryLists, ValuesWithoutAFormFailAtWriteTime)
 {
     Fixture f;
