@@ -976,7 +976,22 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
         case ReadOp::UInt32:
         case ReadOp::Float:
         case ReadOp::Byte:
-        case ReadOp::Bool: read = ReadNumberAt(step, storage); break;
+        case ReadOp::Bool:
+            // A run of numbers with room for all of them is one copy; one without goes step by
+            // step, to stop where the walk always stopped. Only the walk over an emptied record's
+            // room copies runs: it meets most of them, and in the other walks the test of every
+            // number step cost more than the runs saved.
+            if constexpr (Emptied && !KeepEnds) {
+                if (step.RunSteps != 0 && Remaining() >= step.RunBytes) {
+                    std::memcpy(storage, _buffer.data() + _position, step.RunBytes);
+                    _position += step.RunBytes;
+                    i += step.RunSteps - 1u;
+                    Field = steps[i].Field;
+                    continue;
+                }
+            }
+            read = ReadNumberAt(step, storage);
+            break;
         case ReadOp::At: read = step.At(*this, step, storage); break;
         case ReadOp::SharedWorldObject: {
             // Every event holds a few of these. A field that holds nothing yet (a new instance's)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -698,6 +699,23 @@ FieldsInfo::~FieldsInfo()
     delete _readPlan.load(std::memory_order_acquire);
 }
 
+void FieldsInfo::MarkCopiedRuns(std::vector<ReadStep>& steps) noexcept
+{
+    constexpr std::size_t longest = std::numeric_limits<decltype(ReadStep::RunSteps)>::max();
+    for (std::size_t first = 0; first < steps.size();) {
+        std::size_t end = first;
+        std::uint32_t bytes = 0;
+        while (end < steps.size() && end - first < longest && steps[end].CopiedSize() != 0 &&
+               steps[end].StorageOffset == steps[first].StorageOffset + bytes)
+            bytes += steps[end++].CopiedSize();
+        if (end - first >= 2) {
+            steps[first].RunSteps = static_cast<std::uint8_t>(end - first);
+            steps[first].RunBytes = static_cast<std::uint16_t>(bytes);
+        }
+        first = end == first ? first + 1 : end;
+    }
+}
+
 const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
 {
     using ReadOp = ReadStep::ReadOp;
@@ -776,6 +794,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.StorageOffset = reinterpret_cast<std::uintptr_t>(field.Field->Address(owner)) - base;
         made->Steps.push_back(step);
     }
+    MarkCopiedRuns(made->Steps);
     made->Whole = made->Planned && IsMadeOfItsFields(instance);
     // Two threads may make the plan at once: both are alike, the first one stored stays.
     const ReadPlan* expected = nullptr;

@@ -5,6 +5,7 @@
 // functions, so serializing an object is one pass over an array of entries.
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -165,6 +166,13 @@ public:
         // (Deserializer::ScratchHomeOf): it depends on the type alone, so the plan holds it, and
         // each read of the field starts its look-up there without working it out.
         std::uint8_t ScratchHome = 0;
+        // On the first of two or more number steps in a row whose wire form is their memory (whole
+        // 32-bit numbers, single-precision floats, bytes; little-endian hosts) and whose fields lie
+        // side by side in that order: how many there are and the bytes they take, so that a read
+        // with room for them all copies them at once, without a step's dispatch and check each.
+        // 0 on every other step.
+        std::uint8_t RunSteps = 0;
+        std::uint16_t RunBytes = 0;
         // From the instance to the field's declaring object, and to the field's storage (for the
         // steps other than Entry, and for every field of a trivially copyable scalar kind).
         std::uintptr_t OwnerOffset = 0;
@@ -181,6 +189,15 @@ public:
         const Sys::StorageOps* Ops = nullptr;
         // The ops of the numbers the reader stores itself (Deserializer::ReadNumberAt).
         bool IsNumber() const noexcept { return Op >= ReadOp::Int32 && Op <= ReadOp::Float; }
+        // The bytes of a number step read as a copy of its wire form, or 0 for one that is not.
+        std::uint32_t CopiedSize() const noexcept
+        {
+            if constexpr (std::endian::native != std::endian::little)
+                return 0;
+            return Op == ReadOp::Int32 || Op == ReadOp::UInt32 || (Op == ReadOp::Float && UseFullPrecision) ? 4
+                   : Op == ReadOp::Byte                                                                     ? 1
+                                                                                                            : 0;
+        }
     };
     // The steps for `instance` (an instance of exactly Type()), one per field in table order, made
     // at the first read and shared by every reader; null for a table whose fields do not all lie
@@ -230,6 +247,8 @@ private:
         std::vector<ReadStep> Steps;
     };
     const ReadPlan& MakeReadPlan(void* instance) const;
+    // Marks the runs of ReadStep::RunSteps in a plan's steps.
+    static void MarkCopiedRuns(std::vector<ReadStep>& steps) noexcept;
 
     std::vector<FieldMetaInfo> _fields;
     std::vector<TypeError> _errors;

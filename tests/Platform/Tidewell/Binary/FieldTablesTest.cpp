@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1769,5 +1771,116 @@ TEST(BinaryFieldTables, PlannedNumbersReadAsTheirEntriesDo)
         EXPECT_EQ(r.Position(), g.Position());
         EXPECT_EQ(r.Field, g.Field);
         EXPECT_EQ(f.Full(*planned), f.Full(*own));
+    }
+}
+
+namespace {
+
+// The same numbers in a record held by value, which a replica reads again into its emptied room:
+// integers and bytes side by side, a full float after padding, a boolean and a half float
+// between them.
+struct NumberRecord {
+    SYS_TYPE(NumberRecord)
+    std::int32_t A = 0;
+    std::uint32_t B = 0;
+    std::uint8_t C = 0;
+    float D = 0; // after three bytes of padding
+    bool Flag = false;
+    std::int32_t E = 0;
+    std::uint8_t F = 0;
+    float Half = 0;
+    std::uint32_t G = 0;
+    std::int32_t H = 0;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(NumberRecord, "BinaryTest.NumberRecord")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("A", &NumberRecord::A);
+    t.Field("B", &NumberRecord::B);
+    t.Field("C", &NumberRecord::C);
+    t.Field("D", &NumberRecord::D).FullPrecision();
+    t.Field("Flag", &NumberRecord::Flag);
+    t.Field("E", &NumberRecord::E);
+    t.Field("F", &NumberRecord::F);
+    t.Field("Half", &NumberRecord::Half);
+    t.Field("G", &NumberRecord::G);
+    t.Field("H", &NumberRecord::H);
+}
+
+// A record read again against the one it replaces takes each number into its own field, a
+// boolean's byte 2 as true. Cut anywhere in its fields, the read fails at the end of the last
+// whole field, naming the field cut, with every field before it read and every later one as the
+// room held it.
+TEST(BinaryFieldTables, RecordNumbersReadAgainStopAtTheFieldCut)
+{
+    UnitFixture f;
+    f.registry->RegisterSimpleType(TypeOf<NumberRecord>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    const Bytes fields = B({{0xFE, 0xFF, 0xFF, 0xFF},
+                            {0x01, 0, 0, 0x80},
+                            {0xAB},
+                            {0, 0, 0xC0, 0x3F},
+                            {0x02},
+                            {7, 0, 0, 0},
+                            {9},
+                            {0x00, 0x3C},
+                            {3, 0, 0, 0},
+                            {0xFF, 0xFF, 0xFF, 0x7F}});
+    const std::vector<std::int32_t> ends = {4, 8, 9, 13, 14, 18, 19, 21, 25, 29};
+    const std::vector<std::string_view> names = {"A", "B", "C", "D", "Flag", "E", "F", "Half", "G", "H"};
+    // The record's descriptor and presence as the writer puts them, then the fields above.
+    Serializer w = f.Writer();
+    w.WriteSerializable(Sys::Box::From(NumberRecord{}), true);
+    Bytes bytes = Written(w);
+    ASSERT_GT(bytes.size(), 29u);
+    const auto head = static_cast<std::int32_t>(bytes.size()) - 29;
+    bytes.resize(static_cast<std::size_t>(head));
+    bytes.insert(bytes.end(), fields.begin(), fields.end());
+
+    const NumberRecord room{-5, 5, 5, 5.0f, false, -5, 5, 5.0f, 5, -5};
+    const NumberRecord read{-2, 0x80000001u, 0xAB, 1.5f, true, 7, 9, 1.0f, 3, 0x7FFFFFFF};
+    const auto fieldsOf = [](const NumberRecord& r) {
+        return std::make_tuple(r.A, r.B, r.C, r.D, std::bit_cast<std::uint8_t>(r.Flag), r.E, r.F, r.Half, r.G, r.H);
+    };
+    // The fields of `read` before `whole`, the rest of `room`.
+    const auto partly = [&](std::size_t whole) {
+        NumberRecord r = room;
+        const auto take = [&](std::size_t index, auto& to, const auto& from) {
+            if (index < whole)
+                to = from;
+        };
+        take(0, r.A, read.A);
+        take(1, r.B, read.B);
+        take(2, r.C, read.C);
+        take(3, r.D, read.D);
+        take(4, r.Flag, read.Flag);
+        take(5, r.E, read.E);
+        take(6, r.F, read.F);
+        take(7, r.Half, read.Half);
+        take(8, r.G, read.G);
+        take(9, r.H, read.H);
+        return r;
+    };
+    Deserializer r = f.Reader();
+    const NumberRecord prior{};
+    for (std::int32_t cut = 0; cut <= 29; ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        // Twice: the first read makes the table's plan, the second follows it.
+        for (int round = 0; round < 2; ++round) {
+            Sys::Box into = Sys::Box::From(room);
+            r.Fill(bytes, 0, head + cut);
+            std::uint64_t left = 0;
+            const bool done = r.ReadSerializable(into, TypeOf<NumberRecord>(), true, &prior, &left);
+            ASSERT_EQ(done, cut == 29);
+            const std::size_t whole = static_cast<std::size_t>(
+                std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
+            EXPECT_EQ(fieldsOf(into.Get<NumberRecord>()), fieldsOf(partly(whole)));
+            EXPECT_EQ(r.Position(), head + (whole == 0 ? 0 : ends[whole - 1]));
+            ASSERT_NE(r.Field, nullptr);
+            EXPECT_EQ(r.Field->Name(), names[done ? names.size() - 1 : whole]);
+        }
     }
 }
