@@ -1534,6 +1534,39 @@ bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageO
     return true;
 }
 
+// In line in the walks over a dictionary's entries: a key held by a strong reference to a record
+// of an asset and then numbers (an item's entry, as the counts by entry hold) is stored as
+// WriteHeldRecordPart stores it, after one check of the room, without its call, its lock and the
+// asset's call; false, nothing written, for any other part, which it is left to.
+[[gnu::always_inline]] inline bool Serializer::PutAssetThenCopyPart(const FieldsInfo& info, const Sys::StorageOps& ops,
+                                                                    const void* storage)
+{
+    const Detail::WritePlan* const plan = info.Plan();
+    if (!plan || !plan->AssetThenCopy || !plan->FromObject || plan->FixedNamesObjects ||
+        ops.storage != Sys::FieldStorage::Shared || !_supportDefaultReferenceValues)
+        return false;
+    // A strong reference's target is what the lock would hand out, and stays alive while it is read.
+    const Sys::Object* const object = ops.peekBorrowed(storage);
+    if (!object || !Detail::IsExactInstance(*object, info.Type()))
+        return false;
+    std::uint8_t* out = RoomFor(1 + std::size_t{plan->FixedSize});
+    if (!out)
+        return false;
+    *out++ = PresenceOf(info);
+    // As AssetThenCopyForm stores it, the asset in line.
+    const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset;
+    out = PutAssetInLine(
+        out, static_cast<const Resource*>(Detail::StoredTarget(instance + plan->AssetOffset, plan->AssetDistance)));
+    const auto* const from = reinterpret_cast<const std::uint8_t*>(instance + plan->CopyOffset);
+    const std::uint32_t copySize = plan->CopySize;
+    if (copySize <= 8)
+        Detail::CopyEnds<std::uint32_t>(out, from, copySize);
+    else
+        Detail::CopyEnds<std::uint64_t>(out, from, copySize);
+    EndAt(out + copySize);
+    return true;
+}
+
 // In line in the walks over a dictionary's entries: the boxed values of the variables' dictionaries
 // are mostly texts and integers, whose writes are the Text and Word parts' own, without the calls.
 [[gnu::always_inline]] inline bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
@@ -1605,7 +1638,7 @@ bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageO
     // The value write's own level, then the record's presence byte and fields.
     case EntryPart::Record: WriteSerializableElement(*records, storage); return;
     case EntryPart::HeldRecord:
-        if (WriteHeldRecordPart(*records, ops, storage))
+        if (PutAssetThenCopyPart(*records, ops, storage) || WriteHeldRecordPart(*records, ops, storage))
             return;
         break;
     case EntryPart::ProtectedInt: Write(Detail::PIntValue(storage)); return;

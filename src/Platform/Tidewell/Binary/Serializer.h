@@ -836,6 +836,9 @@ private:
     // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
     // value, as its generic write comes to; false, nothing written, for any other box.
     bool WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision);
+    // A held record part of an asset and then numbers stored in line; false, nothing written, for
+    // any other.
+    bool PutAssetThenCopyPart(const FieldsInfo& info, const Sys::StorageOps& ops, const void* storage);
     // A HeldRecord part whose reference holds an instance of exactly the class of `info`: its
     // record, as WriteHeld writes it; false, nothing written, for any other.
     [[gnu::noinline]] bool WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageOps& ops, const void* storage);

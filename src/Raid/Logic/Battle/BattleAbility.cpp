@@ -39,8 +39,10 @@ void BattleAbility::Initialize(std::shared_ptr<BattleContext> bcontext)
 
 std::shared_ptr<Resources::CreatureAbilityEntry> BattleAbility::Data() const
 {
-    const auto creature = Owner();
-    return creature ? creature->GetAbilityEntry(_abilityId) : nullptr;
+    // Read where the ability holds it: the entry is asked of the creature while it lives, without
+    // an owner of it taken (its scripts are made from the entry, and its context reads it).
+    const auto& owner = OwnerRef();
+    return owner.expired() ? nullptr : Sys::Detail::StoredPointerOf(owner)->GetAbilityEntry(_abilityId);
 }
 
 bool BattleAbility::IsAttack() const
@@ -62,10 +64,14 @@ bool BattleAbility::IsHeldBack() const
 
 void BattleAbility::Apply(const FighterPtr& target)
 {
-    if (_wrappers.empty() || IsHeldBack())
+    if (_wrappers.empty())
         return;
+    // The creature is taken once: whether it holds the attack back and the entry it resolves are
+    // read through it, as IsHeldBack and Data read them.
     const auto creature = Owner();
-    const auto entry = Data();
+    if (IsAttack() && creature != nullptr && creature->HasBuff(Resources::EBuff::VineChain))
+        return;
+    const auto entry = creature ? creature->GetAbilityEntry(_abilityId) : nullptr;
     const Resources::ETarget mode = entry ? entry->Target : Resources::ETarget::Inherit;
     for (const auto& wrapper : _wrappers) {
         // Selected anew for each script, so a later one sees the fighters as the earlier left them.

@@ -138,10 +138,11 @@ std::shared_ptr<Common::BaseContext> CardWrapper::Context() const
 
 std::shared_ptr<Raid::Player> CardWrapper::Player() const
 {
-    const auto card = _card.lock();
-    // A creature holding a card has no player.
-    const auto fighter = card ? std::dynamic_pointer_cast<PlayerFighter>(card->Fighter()) : nullptr;
-    return fighter ? fighter->Owner() : nullptr;
+    const BattleCard* card = WrapperSupport::Peek(_card);
+    // A creature holding a card has no player; the fighter's class says which it is.
+    const auto fighter = card ? card->Fighter() : nullptr;
+    const PlayerFighter* player = fighter ? fighter->AsPlayerFighter() : nullptr;
+    return player ? player->Owner() : nullptr;
 }
 
 bool CardWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::int32_t amountMin,
@@ -199,7 +200,8 @@ void AbilityWrapper::OnDestroy()
 
 FighterPtr AbilityWrapper::Fighter() const
 {
-    const auto ability = _ability.lock();
+    // Asked by an ability's scripts at each application: the ability is read in place.
+    const BattleAbility* ability = WrapperSupport::Peek(_ability);
     return ability ? ability->Fighter() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/SelfOwner.h"
 #include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/Log/LogIdle.h"
@@ -150,7 +151,7 @@ std::int32_t CreatureFighter::TeamSize() const
 {
     if (!BContext())
         return 0;
-    const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
+    const FighterPtr self = SelfOwner<Raid::Fighter>(*this);
     // All allies together with the creature itself.
     const auto team = BContext()->CollectTargets(self, nullptr, static_cast<Resources::ETarget>(37), true);
     return static_cast<std::int32_t>(team.size());
@@ -201,7 +202,7 @@ FighterSequence CreatureFighter::EnumTargets(std::uint32_t abilityId, bool allVa
 {
     if (abilityId == Intent::NullAbility || !BContext())
         return {};
-    const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
+    const FighterPtr self = SelfOwner<Raid::Fighter>(*this);
     return BContext()->EnumTargets(self, nullptr, TargetOf(abilityId), allVariants);
 }
 
@@ -209,7 +210,7 @@ std::vector<FighterPtr> CreatureFighter::CollectTargets(std::uint32_t abilityId)
 {
     if (abilityId == Intent::NullAbility || !BContext())
         return {};
-    const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
+    const FighterPtr self = SelfOwner<Raid::Fighter>(*this);
     return BContext()->CollectTargets(self, nullptr, TargetOf(abilityId), false);
 }
 
@@ -217,7 +218,7 @@ bool CreatureFighter::HasTargets(std::uint32_t abilityId) const
 {
     if (abilityId == Intent::NullAbility || !BContext())
         return false;
-    const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
+    const FighterPtr self = SelfOwner<Raid::Fighter>(*this);
     return BContext()->HasTargets(self, nullptr, TargetOf(abilityId), true);
 }
 

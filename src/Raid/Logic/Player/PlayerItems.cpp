@@ -51,7 +51,8 @@ DeckCard::DeckCard(Sys::Blank b) noexcept : EventsUser(b), _priority(Resources::
 DeckCard::DeckCard(Tidewell::IWorld& world, const std::shared_ptr<Resources::Card>& data, std::int32_t upgrade,
                    const std::shared_ptr<Raid::Player>& owner, const std::string& energyCost)
     : EventsUser(world, owner), _entry(Sys::MakeShared<PlayerCardEntry>(data, upgrade)),
-      _energyCostParam(Tidewell::MakeObject<ModifiableParam>(world, data ? data->EnergyCost : std::string()))
+      _energyCostParam(Tidewell::MakeObject<ModifiableParam>(world, data ? data->EnergyCost : std::string(),
+                                                             ModifiableParam::BuiltNow{}))
 {
     if (!energyCost.empty())
         SetEnergyCost(energyCost);

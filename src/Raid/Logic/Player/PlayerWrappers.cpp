@@ -167,7 +167,15 @@ void RelicWrapper::OnDestroy()
     _subscriptionsBattle.clear();
 }
 
-FighterPtr RelicWrapper::Fighter() const { return FighterOfPlayer(*_battle, Player()); }
+FighterPtr RelicWrapper::Fighter() const
+{
+    // Asked by a relic's script at its every hook: the player is read where the relic holds it,
+    // without an owner of it taken for the look-up.
+    const Raid::Relic* relic = PeekRelic();
+    if (relic == nullptr || relic->OwnerRef().expired())
+        return nullptr;
+    return _battle->FindFighter(*Sys::Detail::StoredPointerOf(relic->OwnerRef()));
+}
 
 std::int32_t RelicWrapper::Subscribe(const Sys::TypeInfo& type, Tidewell::EventCallback callback,
                                      const WorldObjectPtr& target)

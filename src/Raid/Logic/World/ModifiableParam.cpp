@@ -26,6 +26,12 @@ ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::string valueBase)
 {
 }
 
+ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::string valueBase, BuiltNow)
+    : WorldObject(world), _valueBase(valueBase.empty() ? "0" : std::move(valueBase)), _valueFinal(_valueBase)
+{
+    _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
+}
+
 ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::int32_t valueBase)
     : WorldObject(world), _valueBase(std::to_string(valueBase)), _valueFinal(_valueBase)
 {

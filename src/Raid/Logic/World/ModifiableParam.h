@@ -35,6 +35,10 @@ public:
     explicit ModifiableParam(Sys::Blank b) noexcept : WorldObject(b), _valueBaseDropTurn(0) {}
     // An empty base expression stands for "0".
     ModifiableParam(Tidewell::IWorld& world, std::string valueBase);
+    // The same, built at once: a deck card's cost is made with the card, and its first read then
+    // finds the text it would build.
+    struct BuiltNow {};
+    ModifiableParam(Tidewell::IWorld& world, std::string valueBase, BuiltNow);
     // The base expression the number's decimal text, built at once: a card dealt from the deck
     // starts from its deck card's cost, and its first read then finds the text it would build.
     ModifiableParam(Tidewell::IWorld& world, std::int32_t valueBase);

@@ -514,6 +514,66 @@ TEST(BinaryDictionaries, ShortFormsOfEntryPartsAreTheirGeneralWrites)
     }
 }
 
+// A record of an asset then numbers held by a strong reference in a dictionary is stored in the
+// entry walk itself: its bytes are those of the same records held by weak references, which take
+// the general way, with a live asset, a destroyed one and none among them, for 8 and 12 bytes of
+// numbers, every room for them and either presence. An instance of a derived class is refused
+// either way, not stored as the table's.
+TEST(BinaryDictionaries, RecordsHeldStronglyAreTheirWeaklyHeldBytes)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Ticket8>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket8Plus>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket12>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket12Plus>());
+    const auto live = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    const auto gone = f.Asset(Sys::Guid::Parse("01010101-0202-0303-0405-060708090a0b"));
+    gone->Destroy();
+    const auto check = [&]<class T, class Plus>() {
+        std::vector<std::shared_ptr<T>> held;
+        for (const auto& item : {live, std::shared_ptr<Card>(), gone}) {
+            auto t = Sys::MakeShared<T>();
+            t->Item = item;
+            t->A = static_cast<std::int32_t>(held.size()) + 1;
+            t->B = -t->A;
+            if constexpr (requires { t->C; })
+                t->C = 0x01020304 * t->A;
+            held.push_back(t);
+        }
+        Sys::Dictionary<std::int32_t, std::shared_ptr<T>> strong;
+        Sys::Dictionary<std::int32_t, std::weak_ptr<T>> weak;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            strong.Add(static_cast<std::int32_t>(i) * 10, held[i]);
+            weak.Add(static_cast<std::int32_t>(i) * 10, held[i]);
+        }
+        for (const bool support : {true, false}) {
+            Serializer apart = f.Writer(support);
+            apart.WriteDictionary(&weak, TypeOf<Sys::Dictionary<std::int32_t, std::weak_ptr<T>>>(), true);
+            ExpectEveryRoom(f, support, Written(apart), 4,
+                            [&](Serializer& w) {
+                                w.WriteDictionary(&strong, TypeOf<Sys::Dictionary<std::int32_t, std::shared_ptr<T>>>(),
+                                                  true);
+                            },
+                            "strong");
+        }
+        auto derived = Sys::MakeShared<Plus>();
+        derived->Item = live;
+        derived->A = 7;
+        derived->D = 0x0506;
+        strong.Add(-1, derived);
+        weak.Add(-1, derived);
+        for (const bool support : {true, false}) {
+            Serializer w = f.Writer(support);
+            EXPECT_ANY_THROW(w.WriteDictionary(&weak, TypeOf<Sys::Dictionary<std::int32_t, std::weak_ptr<T>>>(), true));
+            w.Reset();
+            EXPECT_ANY_THROW(
+                w.WriteDictionary(&strong, TypeOf<Sys::Dictionary<std::int32_t, std::shared_ptr<T>>>(), true));
+        }
+    };
+    check.operator()<Ticket8, Ticket8Plus>();
+    check.operator()<Ticket12, Ticket12Plus>();
+}
+
 TEST(BinaryLists, ValuesWithoutAFormFailAtWriteTime)
 {
     Fixture f;

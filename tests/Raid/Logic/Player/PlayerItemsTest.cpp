@@ -204,6 +204,41 @@ TEST_F(ItemsFixture, DeckCardUpgradesPrioritiesAndCosts)
     EXPECT_FALSE(burning->Eval("card.innate").ToBoolean());
 }
 
+// A deck card's cost is built when the card is made: read before anything asks it to be built,
+// its text, plainness and number are those of the same text built at a read, also for texts
+// that are not plain numbers and with a cost given at the gift.
+TEST_F(ItemsFixture, ADeckCardsCostIsBuiltWithTheCard)
+{
+    struct Case {
+        const char* text;
+        const char* given;
+        const char* built;
+        bool plain;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"", "", "0", true, 0},         {"2", "", "2", true, 2},           {"12345", "", "12345", true, 12345},
+        {"-1", "", "-1", false, 0},      {"card.upgrade + 1", "", "card.upgrade + 1", false, 0},
+        {"2", "4", "4", true, 4},       {"1", "card.upgrade", "card.upgrade", false, 0},
+    };
+    const auto player = Make();
+    for (const Case& c : cases) {
+        const auto deckCard =
+            Tidewell::MakeObject<Raid::DeckCard>(world(), Card("Priced", 1, c.text), 0, player, std::string(c.given));
+        auto& param = *deckCard->EnergyCostParamObject();
+        std::int32_t value = -7;
+        EXPECT_EQ(param.Value(), c.built) << c.text << " / " << c.given;
+        EXPECT_EQ(param.PlainValue(value), c.plain) << c.text << " / " << c.given;
+        EXPECT_EQ(value, c.plain ? c.value : -7) << c.text << " / " << c.given;
+        // Built again at a read, the same.
+        param.Initialize();
+        std::int32_t again = -7;
+        EXPECT_EQ(param.Value(), c.built) << c.text << " / " << c.given;
+        EXPECT_EQ(param.PlainValue(again), c.plain) << c.text << " / " << c.given;
+        EXPECT_EQ(again, value) << c.text << " / " << c.given;
+    }
+}
+
 // A card evaluates below its owner's context of the moment: one rebuilt (as after a load) or
 // gone is what the next formula sees, though the card keeps its context between evaluations.
 TEST_F(ItemsFixture, ADeckCardEvaluatesBelowItsOwnersCurrentContext)
