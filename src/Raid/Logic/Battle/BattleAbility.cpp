@@ -66,12 +66,12 @@ void BattleAbility::Apply(const FighterPtr& target)
 {
     if (_wrappers.empty())
         return;
-    // The creature is taken once: whether it holds the attack back and the entry it resolves are
-    // read through it, as IsHeldBack and Data read them.
+    // The creature is taken once, to ask whether it holds the attack back as IsHeldBack asks; the
+    // entry is still Data()'s, which reads it without an owner of the creature.
     const auto creature = Owner();
     if (IsAttack() && creature != nullptr && creature->HasBuff(Resources::EBuff::VineChain))
         return;
-    const auto entry = creature ? creature->GetAbilityEntry(_abilityId) : nullptr;
+    const auto entry = Data();
     const Resources::ETarget mode = entry ? entry->Target : Resources::ETarget::Inherit;
     for (const auto& wrapper : _wrappers) {
         // Selected anew for each script, so a later one sees the fighters as the earlier left them.
