@@ -93,6 +93,15 @@ void ExpectEveryRoom(Fixture& f, bool support, const Bytes& expected, std::size_
     }
 }
 
+// The records of an asset and 8 or 12 bytes of numbers, and a class derived from each.
+void RegisterTickets(Fixture& f)
+{
+    f.registry->RegisterSimpleType(TypeOf<Ticket8>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket8Plus>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket12>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket12Plus>());
+}
+
 } // namespace
 
 TEST(BinaryLists, CountDescriptorThenElements)
@@ -522,10 +531,7 @@ TEST(BinaryDictionaries, ShortFormsOfEntryPartsAreTheirGeneralWrites)
 TEST(BinaryDictionaries, RecordsHeldStronglyAreTheirWeaklyHeldBytes)
 {
     Fixture f;
-    f.registry->RegisterSimpleType(TypeOf<Ticket8>());
-    f.registry->RegisterSimpleType(TypeOf<Ticket8Plus>());
-    f.registry->RegisterSimpleType(TypeOf<Ticket12>());
-    f.registry->RegisterSimpleType(TypeOf<Ticket12Plus>());
+    RegisterTickets(f);
     const auto live = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
     const auto gone = f.Asset(Sys::Guid::Parse("01010101-0202-0303-0405-060708090a0b"));
     gone->Destroy();
@@ -2136,10 +2142,7 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
 TEST(BinaryContainers, RecordsOfAnAssetAndNumbersAroundAnotherElement)
 {
     Fixture f;
-    f.registry->RegisterSimpleType(TypeOf<Ticket8>());
-    f.registry->RegisterSimpleType(TypeOf<Ticket8Plus>());
-    f.registry->RegisterSimpleType(TypeOf<Ticket12>());
-    f.registry->RegisterSimpleType(TypeOf<Ticket12Plus>());
+    RegisterTickets(f);
     const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
     const auto gone = f.Asset(Sys::Guid(0x01010101, 0x0202, 0x0303, 4, 5, 6, 7, 8, 9, 10, 11));
     gone->Destroy();
