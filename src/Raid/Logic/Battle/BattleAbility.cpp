@@ -53,13 +53,12 @@ bool BattleAbility::IsAttack() const
     return false;
 }
 
-bool BattleAbility::IsHeldBack() const
+bool BattleAbility::IsHeldBack() const { return IsHeldBackBy(Owner().get()); }
+
+bool BattleAbility::IsHeldBackBy(const Raid::Fighter* creature) const
 {
-    if (!IsAttack())
-        return false;
     // Only whether the creature holds the buff: asked as its value is, without an owner of it.
-    const auto creature = Owner();
-    return creature != nullptr && creature->HasBuff(Resources::EBuff::VineChain);
+    return creature != nullptr && IsAttack() && creature->HasBuff(Resources::EBuff::VineChain);
 }
 
 void BattleAbility::Apply(const FighterPtr& target)
@@ -69,7 +68,7 @@ void BattleAbility::Apply(const FighterPtr& target)
     // The creature is taken once, to ask whether it holds the attack back as IsHeldBack asks; the
     // entry is still Data()'s, which reads it without an owner of the creature.
     const auto creature = Owner();
-    if (IsAttack() && creature != nullptr && creature->HasBuff(Resources::EBuff::VineChain))
+    if (IsHeldBackBy(creature.get()))
         return;
     const auto entry = Data();
     const Resources::ETarget mode = entry ? entry->Target : Resources::ETarget::Inherit;

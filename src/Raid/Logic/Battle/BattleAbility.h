@@ -93,6 +93,8 @@ protected:
 
 private:
     bool IsHeldBack() const;
+    // Whether `creature` (the ability's, or none) holds back the attack this ability is: VineChain.
+    bool IsHeldBackBy(const Raid::Fighter* creature) const;
 
     std::uint32_t _abilityId = 0;
     std::vector<std::unique_ptr<AbilityWrapper>> _wrappers;
