@@ -33,8 +33,9 @@ ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::string valueBase,
 }
 
 ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::int32_t valueBase)
-    : ModifiableParam(world, std::to_string(valueBase), BuiltNow{})
+    : WorldObject(world), _valueBase(std::to_string(valueBase)), _valueFinal(_valueBase)
 {
+    _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
 }
 
 void ModifiableParam::MarkDirty() noexcept { _counter = Sys::WrappingAdd(_counter, 1); }
