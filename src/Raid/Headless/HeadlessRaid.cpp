@@ -707,7 +707,7 @@ private:
         _lines.clear();
         if (command)
             record.Lines.insert(record.Lines.begin(), _lastCommand + (accepted ? "" : " (refused)"));
-        Observe(&record.Lines);
+        Observe(record.Lines);
         (*_onStep)(record);
         // The step is over, as the caller saw it; a host restarting from its save does so here.
         if (_steps == _options.ReloadAtStep)
@@ -773,14 +773,12 @@ private:
         return names;
     }
 
-    // `told`: the step has a reader. Without one only the level and the room are read, which
-    // the raid's counters follow; the rest is read only to say what changed.
-    PlayerGlance Glance(bool told = true) const
+    // What a reader is told changed: the place, and the figures and activity read only to say so
+    // (a step without a reader reads the place alone, Follow).
+    PlayerGlance Glance() const
     {
         PlayerGlance view;
         ReadPlace(view);
-        if (!told)
-            return view;
         view.Health = _player->Health();
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
@@ -871,54 +869,59 @@ private:
         return "room " + std::to_string(index) + " (" + (kinds.empty() ? std::string("empty") : kinds) + ")";
     }
 
-    // Observe(nullptr) in line, for a step without a reader (every step of a raid without a
-    // listener): the counters and the glance's place follow the player, with no call on the way.
+    // The counters' part of following the player to `now`: a level first reached, a room entered.
+    struct Moved {
+        bool Level = false;
+        bool Room = false;
+    };
+    [[gnu::always_inline]] Moved Track(const PlayerGlance& now)
+    {
+        Moved moved;
+        if (now.Depth != _view.Depth && now.Depth >= 0) {
+            _depthsSeen.insert(now.Depth);
+            moved.Level = true;
+        }
+        if ((now.Room != _view.Room || now.Depth != _view.Depth) && now.Room >= 0) {
+            ++_roomsEntered;
+            moved.Room = true;
+        }
+        return moved;
+    }
+
+    // A step without a reader (every step of a raid without a listener): the counters and the
+    // glance's place follow the player, in line, with no call on the way.
     [[gnu::always_inline]] void Follow()
     {
         PlayerGlance now;
         ReadPlace(now);
-        if (now.Depth != _view.Depth && now.Depth >= 0)
-            _depthsSeen.insert(now.Depth);
-        if ((now.Room != _view.Room || now.Depth != _view.Depth) && now.Room >= 0)
-            ++_roomsEntered;
+        Track(now);
         static_cast<PlayerGlance&>(_view) = now;
     }
 
-    // What changed for the player in the step, after the step's own lines (`lines` null: the
-    // step has no reader, so only the counters and the glance follow).
-    void Observe(std::vector<std::string>* lines)
+    // What changed for the player in the step, after the step's own lines, for its reader.
+    void Observe(std::vector<std::string>& lines)
     {
         // Most steps leave the items as they were: they are copied only when they changed.
-        const PlayerGlance now = Glance(lines != nullptr);
-        if (now.Depth != _view.Depth && now.Depth >= 0) {
+        const PlayerGlance now = Glance();
+        const Moved moved = Track(now);
+        if (moved.Level) {
             const auto level = _player->Level();
-            _depthsSeen.insert(now.Depth);
-            if (lines)
-                lines->push_back("level " + std::to_string(now.Depth + 1) + ": " +
-                                 std::to_string(level->Locations().size()) + " rooms" +
-                                 (level->IsFinal() ? ", the last level" : ""));
+            lines.push_back("level " + std::to_string(now.Depth + 1) + ": " + std::to_string(level->Locations().size()) +
+                            " rooms" + (level->IsFinal() ? ", the last level" : ""));
         }
-        if ((now.Room != _view.Room || now.Depth != _view.Depth) && now.Room >= 0) {
-            ++_roomsEntered;
-            if (lines)
-                lines->push_back("enters " + RoomText(*_player->Location(), now.Room));
-        }
-        // Without a reader the rest would only name what changed.
-        if (lines == nullptr) {
-            static_cast<PlayerGlance&>(_view) = now;
-            return;
-        }
-        const auto change = [lines](const char* what, std::int32_t before, std::int32_t after) {
-            if (lines && before != after)
-                lines->push_back(std::string(what) + " " + std::to_string(before) + " -> " + std::to_string(after));
+        if (moved.Room)
+            lines.push_back("enters " + RoomText(*_player->Location(), now.Room));
+        const auto change = [&lines](const char* what, std::int32_t before, std::int32_t after) {
+            if (before != after)
+                lines.push_back(std::string(what) + " " + std::to_string(before) + " -> " + std::to_string(after));
         };
         change("health", _view.Health, now.Health);
         change("silver", _view.Silver, now.Silver);
         change("energy", _view.Energy, now.Energy);
         // The item lists are followed only to name what was gained and lost: a step without a
-        // reader (and so every step of a raid without a listener) leaves them as they were.
-        const auto items = [lines, this](const char* what, std::vector<HeldItem>& seen, const auto& live) {
-            if (!lines || Holds(seen, live))
+        // reader (and so every step of a raid without a listener) leaves them as they were (Follow).
+        const auto items = [&lines, this](const char* what, std::vector<HeldItem>& seen, const auto& live) {
+            if (Holds(seen, live))
                 return;
             std::vector<HeldItem> afterItems = HeldOf(live);
             // A lead both lists share changes neither what was gained nor what was lost, nor
@@ -929,17 +932,17 @@ private:
             const auto before = Names(seen, shared);
             const auto after = Names(afterItems, shared);
             if (const auto gained = Added(before, after); !gained.empty())
-                lines->push_back(std::string("gains ") + what + ": " + Join(gained));
+                lines.push_back(std::string("gains ") + what + ": " + Join(gained));
             if (const auto lost = Added(after, before); !lost.empty())
-                lines->push_back(std::string("loses ") + what + ": " + Join(lost));
+                lines.push_back(std::string("loses ") + what + ": " + Join(lost));
             seen = std::move(afterItems);
         };
         items("cards", _view.Deck, _player->Cards());
         items("relics", _view.Relics, _player->Relics());
         items("potions", _view.Potions, _player->Potions());
-        if (lines && now.Activity != _view.Activity) {
+        if (now.Activity != _view.Activity) {
             if (const auto& activity = _player->Activity())
-                lines->push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
+                lines.push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
         }
         // The item lists were brought up to date above, in place, where a reader names them.
         static_cast<PlayerGlance&>(_view) = now;

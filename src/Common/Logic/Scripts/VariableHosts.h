@@ -88,31 +88,14 @@ public:
     template <class T>
     void SetValue(std::string_view name, T&& value)
     {
-        using V = std::remove_cvref_t<T>;
-        if (Sys::Box* held = _vars.Find(name))
-            if (V* in = held->TryGet<V>()) {
-                *in = std::forward<T>(value);
-                _vars.Touch();
-                IsDirty(true);
-                return;
-            }
-        Set(name, Sys::Box::From(std::forward<T>(value)));
+        SetValueIn(_vars.Find(name), name, std::forward<T>(value));
     }
     // The same for a caller that sets the same name over and over: `slot` (any number at first) is
     // where the name was last found, tried before the name is hashed, and left as its slot.
     template <class T>
     void SetValue(const std::string& name, std::int32_t& slot, T&& value)
     {
-        using V = std::remove_cvref_t<T>;
-        // The map is this object's own: only the look-up from a slot is the read-only one.
-        if (const Sys::Box* found = std::as_const(_vars).FindFrom(name, slot))
-            if (V* in = const_cast<Sys::Box*>(found)->TryGet<V>()) {
-                *in = std::forward<T>(value);
-                _vars.Touch();
-                IsDirty(true);
-                return;
-            }
-        Set(name, Sys::Box::From(std::forward<T>(value)));
+        SetValueIn(_vars.FindFrom(name, slot), name, std::forward<T>(value));
     }
     // Marks the object changed only when a value was removed.
     void Remove(std::string_view name) override;
@@ -130,6 +113,21 @@ public:
     virtual Platform::Expressions::FunctionRoutine GetEmbeddedFunction(std::string_view name);
 
 private:
+    // SetValue's store, given what the name holds (`held`, none when it is absent).
+    template <class T>
+    void SetValueIn(Sys::Box* held, std::string_view name, T&& value)
+    {
+        using V = std::remove_cvref_t<T>;
+        if (held)
+            if (V* in = held->TryGet<V>()) {
+                *in = std::forward<T>(value);
+                _vars.Touch();
+                IsDirty(true);
+                return;
+            }
+        Set(name, Sys::Box::From(std::forward<T>(value)));
+    }
+
     VariableMap _vars;
 };
 

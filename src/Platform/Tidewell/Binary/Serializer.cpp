@@ -1111,18 +1111,10 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
                 std::memcpy(to, &header, sizeof(header));
                 to = PutAssetInLine(to + headerSize,
                                     static_cast<const Resource*>(Detail::StoredTarget(base + assetAt, assetDistance)));
-                const auto* const from = reinterpret_cast<const std::uint8_t*>(base + copyAt);
-                if (copySize <= 8)
-                    Detail::CopyEnds<std::uint32_t>(to, from, copySize);
-                else
-                    Detail::CopyEnds<std::uint64_t>(to, from, copySize);
+                Detail::CopyWords(to, reinterpret_cast<const std::uint8_t*>(base + copyAt), copySize);
                 to += copySize;
                 if (restWords != 0) {
-                    const auto* const numbers = reinterpret_cast<const std::uint8_t*>(instance + restAt);
-                    if (restWords <= 8)
-                        Detail::CopyEnds<std::uint32_t>(to, numbers, restWords);
-                    else
-                        Detail::CopyEnds<std::uint64_t>(to, numbers, restWords);
+                    Detail::CopyWords(to, reinterpret_cast<const std::uint8_t*>(instance + restAt), restWords);
                     return to + restWords;
                 }
                 const Detail::WriteStep* step = steps;
@@ -1553,17 +1545,8 @@ bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageO
     if (!out)
         return false;
     *out++ = PresenceOf(info);
-    // As AssetThenCopyForm stores it, the asset in line.
-    const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset;
-    out = PutAssetInLine(
-        out, static_cast<const Resource*>(Detail::StoredTarget(instance + plan->AssetOffset, plan->AssetDistance)));
-    const auto* const from = reinterpret_cast<const std::uint8_t*>(instance + plan->CopyOffset);
-    const std::uint32_t copySize = plan->CopySize;
-    if (copySize <= 8)
-        Detail::CopyEnds<std::uint32_t>(out, from, copySize);
-    else
-        Detail::CopyEnds<std::uint64_t>(out, from, copySize);
-    EndAt(out + copySize);
+    EndAt(Detail::AssetThenCopyForm(*plan).Put<&PutAssetInLine>(
+        reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset, out));
     return true;
 }
 

@@ -1321,7 +1321,9 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     struct Staging {
         WorldSerializer& self;
         explicit Staging(WorldSerializer& s) : self(s) { self._stagingLeast = self._addedIdsLeast; }
-        ~Staging()
+        ~Staging() { End(); }
+        // References resolve against the world again: at the read's end, or as it fails.
+        void End() noexcept
         {
             self._stagingLeast = ~std::uint32_t{0};
             self._stagingRoot = false;
@@ -1464,8 +1466,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
     if (_reader->Remaining() != 0)
         return EPacketResult::FailRemaining;
-    _stagingLeast = ~std::uint32_t{0};
-    _stagingRoot = false;
+    staging.End();
 
     // ---- Apply ----
     if (rootSeen)

@@ -1,8 +1,6 @@
 #include "Raid/Logic/Battle/BattleStats.h"
 #include "Raid/Logic/Battle/MakerSlot.h"
 
-#include <utility>
-
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
@@ -42,10 +40,8 @@ void BattleStats::AddDamageDealt(const Tidewell::WorldObject* source, std::int32
     if (remembered == nullptr) {
         // More kinds than places: looked up by name.
         AddTo(_damageDealtBySource, type.Name(), damage);
-    } else if (const std::int32_t* sum = std::as_const(_damageDealtBySource).FindFrom(type.Name(), remembered->slot)) {
-        // The sums are this object's own: only the look-up is the read-only one.
-        auto* const slot = const_cast<std::int32_t*>(sum);
-        *slot = Sys::WrappingAdd(*slot, damage);
+    } else if (std::int32_t* sum = _damageDealtBySource.FindFrom(type.Name(), remembered->slot)) {
+        *sum = Sys::WrappingAdd(*sum, damage);
     } else {
         _damageDealtBySource.Add(type.Name(), damage);
     }

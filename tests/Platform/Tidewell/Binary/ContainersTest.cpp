@@ -93,6 +93,22 @@ void ExpectEveryRoom(Fixture& f, bool support, const Bytes& expected, std::size_
     }
 }
 
+// A dictionary of texts to values of any type as its general write puts it: its count, its key and
+// value types, then each key, and each value as a value of any type alone is written.
+template <class Named>
+Bytes BoxedEntries(Fixture& f, const Named& named, bool support = true)
+{
+    Serializer one = f.Writer(support);
+    one.Write(named.Count());
+    one.WriteElementType(&TypeOf<std::string>());
+    one.WriteElementType(&TypeOf<Sys::Box>());
+    for (const auto& [key, value] : named) {
+        one.Write(std::string_view(key));
+        one.WriteBoxed(TypeInfoCode::Object, value, true);
+    }
+    return Written(one);
+}
+
 // The records of an asset and 8 or 12 bytes of numbers, and a class derived from each.
 void RegisterTickets(Fixture& f)
 {
@@ -425,15 +441,7 @@ TEST(BinaryDictionaries, PolymorphicValuesAreTheirEntriesAsRead)
     w.WriteDictionary(&named, TypeOf<Named>(), true);
     const Bytes written = Written(w);
     // Each value is written as a value of any type alone is, after its key.
-    Serializer one = f.Writer();
-    one.Write(named.Count());
-    one.WriteElementType(&TypeOf<std::string>());
-    one.WriteElementType(&TypeOf<Sys::Box>());
-    for (const auto& [key, value] : named) {
-        one.Write(std::string_view(key));
-        one.WriteBoxed(TypeInfoCode::Object, value, true);
-    }
-    EXPECT_EQ(written, Written(one));
+    EXPECT_EQ(written, BoxedEntries(f, named));
 
     Named back;
     ASSERT_TRUE(ReadInto(f, written, back));
@@ -472,18 +480,9 @@ TEST(BinaryDictionaries, ShortFormsOfEntryPartsAreTheirGeneralWrites)
     named.Add("word", Sys::Box::From(std::string("text")));
     // Past the lengths copied in words, the last entry at the buffer's end.
     named.Add("long", Sys::Box::From(std::string(40, 'x')));
-    for (const bool support : {true, false}) {
-        Serializer one = f.Writer(support);
-        one.Write(named.Count());
-        one.WriteElementType(&TypeOf<std::string>());
-        one.WriteElementType(&TypeOf<Sys::Box>());
-        for (const auto& [key, value] : named) {
-            one.Write(std::string_view(key));
-            one.WriteBoxed(TypeInfoCode::Object, value, true);
-        }
-        ExpectEveryRoom(f, support, Written(one), 4,
+    for (const bool support : {true, false})
+        ExpectEveryRoom(f, support, BoxedEntries(f, named, support), 4,
                         [&](Serializer& w) { w.WriteDictionary(&named, TypeOf<Named>(), true); }, "boxed");
-    }
 
     f.registry->RegisterSimpleType(TypeOf<Ticket8>());
     const std::uint8_t presence = f.registry->GetFieldsByType(TypeOf<Ticket8>())->Presence();

@@ -1703,6 +1703,23 @@ public:
     std::int32_t _h = 0;
 };
 
+// Those numbers' bytes (-2, 0x80000001, 0xAB, 1.5, a boolean's 2, 7, 9, 1.0 in half precision, 3,
+// 0x7FFFFFFF), and where each field ends.
+Bytes NumberBytes()
+{
+    return B({{0xFE, 0xFF, 0xFF, 0xFF},
+              {0x01, 0, 0, 0x80},
+              {0xAB},
+              {0, 0, 0xC0, 0x3F},
+              {0x02},
+              {7, 0, 0, 0},
+              {9},
+              {0x00, 0x3C},
+              {3, 0, 0, 0},
+              {0xFF, 0xFF, 0xFF, 0x7F}});
+}
+const std::vector<std::int32_t> NumberEnds = {4, 8, 9, 13, 14, 18, 19, 21, 25, 29};
+
 } // namespace
 
 SYS_DEFINE_TYPE(NumberRuns, "BinaryTest.NumberRuns")
@@ -1729,16 +1746,7 @@ TEST(BinaryFieldTables, PlannedNumbersReadAsTheirEntriesDo)
     f.registry->RegisterComplexType(TypeOf<NumberRuns>());
     ASSERT_FALSE(f.registry->HasErrors());
     const auto& table = f.Table(TypeOf<NumberRuns>());
-    const Bytes bytes = B({{0xFE, 0xFF, 0xFF, 0xFF},
-                           {0x01, 0, 0, 0x80},
-                           {0xAB},
-                           {0, 0, 0xC0, 0x3F},
-                           {0x02},
-                           {7, 0, 0, 0},
-                           {9},
-                           {0x00, 0x3C},
-                           {3, 0, 0, 0},
-                           {0xFF, 0xFF, 0xFF, 0x7F}});
+    const Bytes bytes = NumberBytes();
     {
         const auto read = TypeOf<NumberRuns>().CreateBlankAs<NumberRuns>();
         Deserializer r = f.Reader();
@@ -1746,7 +1754,7 @@ TEST(BinaryFieldTables, PlannedNumbersReadAsTheirEntriesDo)
         std::vector<std::int32_t> ends;
         ASSERT_TRUE(r.ReadNew(table, TypeOf<NumberRuns>().FromObject(read.get()), ends));
         EXPECT_EQ(r.Remaining(), 0);
-        EXPECT_EQ(ends, (std::vector<std::int32_t>{4, 8, 9, 13, 14, 18, 19, 21, 25, 29}));
+        EXPECT_EQ(ends, NumberEnds);
         EXPECT_EQ(read->_a, -2);
         EXPECT_EQ(read->_b, 0x80000001u);
         EXPECT_EQ(read->_c, 0xAB);
@@ -1819,17 +1827,8 @@ TEST(BinaryFieldTables, RecordNumbersReadAgainStopAtTheFieldCut)
     UnitFixture f;
     f.registry->RegisterSimpleType(TypeOf<NumberRecord>());
     ASSERT_FALSE(f.registry->HasErrors());
-    const Bytes fields = B({{0xFE, 0xFF, 0xFF, 0xFF},
-                            {0x01, 0, 0, 0x80},
-                            {0xAB},
-                            {0, 0, 0xC0, 0x3F},
-                            {0x02},
-                            {7, 0, 0, 0},
-                            {9},
-                            {0x00, 0x3C},
-                            {3, 0, 0, 0},
-                            {0xFF, 0xFF, 0xFF, 0x7F}});
-    const std::vector<std::int32_t> ends = {4, 8, 9, 13, 14, 18, 19, 21, 25, 29};
+    const Bytes fields = NumberBytes();
+    const std::vector<std::int32_t>& ends = NumberEnds;
     const std::vector<std::string_view> names = {"A", "B", "C", "D", "Flag", "E", "F", "Half", "G", "H"};
     // The record's descriptor and presence as the writer puts them, then the fields above.
     Serializer w = f.Writer();

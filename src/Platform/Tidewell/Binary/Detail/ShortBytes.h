@@ -57,6 +57,15 @@ inline void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t n) 
     std::memcpy(to + n - sizeof(W), &x[1], sizeof(W));
 }
 
+// `n` bytes of 4 to 16 (a record's few numbers) as two overlapping words of 32 or 64 bits.
+inline void CopyWords(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
+{
+    if (n <= 8)
+        CopyEnds<std::uint32_t>(to, from, n);
+    else
+        CopyEnds<std::uint64_t>(to, from, n);
+}
+
 // `n` bytes of any length; the library copy only past 16.
 inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
 {

@@ -577,15 +577,13 @@ struct AssetThenCopyForm {
     {
     }
 
+    // The asset is stored by `PutAssetOf` (PutAsset's form, which a writer's loop may have in line).
+    template <std::uint8_t* (*PutAssetOf)(std::uint8_t*, const Resource*) = &Detail::PutAsset>
     [[gnu::always_inline]] std::uint8_t* Put(std::uintptr_t instance, std::uint8_t* out) const noexcept
     {
         // As PutFixedStep stores its StoredPointerResource step.
-        out = Detail::PutAsset(out, static_cast<const Resource*>(StoredTarget(instance + AssetOffset, AssetDistance)));
-        const auto* from = reinterpret_cast<const std::uint8_t*>(instance + CopyOffset);
-        if (CopySize <= 8)
-            CopyEnds<std::uint32_t>(out, from, CopySize);
-        else
-            CopyEnds<std::uint64_t>(out, from, CopySize);
+        out = PutAssetOf(out, static_cast<const Resource*>(StoredTarget(instance + AssetOffset, AssetDistance)));
+        CopyWords(out, reinterpret_cast<const std::uint8_t*>(instance + CopyOffset), CopySize);
         return out + CopySize;
     }
 };

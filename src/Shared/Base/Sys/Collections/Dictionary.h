@@ -350,6 +350,10 @@ public:
         hint = _table.Find(key);
         return hint < 0 ? nullptr : &_table.At(hint).value;
     }
+    V* FindFrom(const K& key, std::int32_t& hint)
+    {
+        return const_cast<V*>(std::as_const(*this).FindFrom(key, hint));
+    }
 
     // A text key's look-up straight from a std::string_view, in a dictionary of std::string keys
     // with the standard hash and equality (the standard hashes a view as the string it shows), so
