@@ -29,6 +29,7 @@ class Deserializer;
 class FieldsInfo;
 struct FieldMetaInfo;
 class TypeRegistry;
+class SharedContainerSlots;
 class SerializableByteSpan;
 
 using Resource = Platform::Logic::Resources::Resource;

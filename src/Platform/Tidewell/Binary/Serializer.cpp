@@ -475,8 +475,10 @@ const FieldsInfo* Serializer::FieldsMiss(const Sys::TypeInfo& type)
     // slots are made for the first of them).
     if (!holds(_typeSlots.Slots->Fields[index].Second)) {
         info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
-        if (!info)
+        if (!info) {
+            ++_tablesNotFound;
             return nullptr;
+        }
     }
     TypeSlots& made = _typeSlots.Make();
     made.ForgetHeld(index);
@@ -1223,10 +1225,83 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
         writer.WriteScalar(static_cast<const T&>(element), useFullPrecision);
 }
 
+// Slots as a writer works them out before its first write of their types (nothing learnt yet),
+// one per type: each is made before it is published (release), read after it is found (acquire),
+// never changed, and freed with the table. A type that finds its places taken is worked out by
+// each writer itself.
+class SharedContainerSlots {
+public:
+    static constexpr std::size_t Places = 512;
+    SharedContainerSlots() = default;
+    SharedContainerSlots(const SharedContainerSlots&) = delete;
+    SharedContainerSlots& operator=(const SharedContainerSlots&) = delete;
+    ~SharedContainerSlots()
+    {
+        for (std::atomic<const Serializer::ContainerSlot*>& place : _places)
+            delete place.load(std::memory_order_relaxed);
+    }
+    // The slot of `type`, or null; `empty` is then the place where it may be published, if any.
+    const Serializer::ContainerSlot* Find(const Sys::TypeInfo& type,
+                                          std::atomic<const Serializer::ContainerSlot*>*& empty) noexcept
+    {
+        empty = nullptr;
+        for (std::size_t probe = 0, at = static_cast<std::size_t>(Sys::MixAddress(&type) >> 40) % Places;
+             probe < Places; ++probe, at = (at + 1) % Places) {
+            const Serializer::ContainerSlot* held = _places[at].load(std::memory_order_acquire);
+            if (!held) {
+                empty = &_places[at];
+                return nullptr;
+            }
+            if (held->Type == &type)
+                return held;
+        }
+        return nullptr;
+    }
+    // Another thread's slot may have come first: the place is then left to it.
+    static void Publish(std::atomic<const Serializer::ContainerSlot*>& place, const Serializer::ContainerSlot& slot)
+    {
+        auto made = std::make_unique<const Serializer::ContainerSlot>(slot);
+        const Serializer::ContainerSlot* none = nullptr;
+        if (place.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel, std::memory_order_relaxed))
+            made.release();
+    }
+
+private:
+    std::atomic<const Serializer::ContainerSlot*> _places[Places]{};
+};
+
+std::shared_ptr<SharedContainerSlots> Serializer::MakeSharedContainerSlots()
+{
+    return std::make_shared<SharedContainerSlots>();
+}
+
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
-    // The hit looks at every way of the set: the type is in none of them (a type's slot is of its
-    // own kind, which ContainerOf below refuses any other for).
+    // The hit looks at every way of the set: the type is in none of them. A shared slot of the
+    // type of another kind is no answer: the slot is worked out, and refused, below.
+    ContainerSlot slot;
+    std::atomic<const ContainerSlot*>* place = nullptr;
+    const ContainerSlot* shared = _sharedContainers ? _sharedContainers->Find(type, place) : nullptr;
+    if (shared && shared->Kind == kind) {
+        slot = *shared;
+    } else {
+        const std::uint32_t tablesNotFound = _tablesNotFound;
+        slot = MakeContainerSlot(type, kind);
+        if (place && _tablesNotFound == tablesNotFound)
+            SharedContainerSlots::Publish(*place, slot);
+    }
+    TypedSlots<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
+    // The newest type of a set comes first; the others move one way back, the last one out (as
+    // bytes: a way never filled holds only its type).
+    ContainerSlot* const set = SlotsAt(made.data(), ContainerSetOf(type));
+    std::memmove(static_cast<void*>(set + 1), set, (ContainerWays - 1) * sizeof(ContainerSlot));
+    set[0] = slot;
+    return set[0];
+}
+
+Serializer::ContainerSlot Serializer::MakeContainerSlot(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+{
+    // A type's slot is of its own kind, which ContainerOf refuses any other for.
     ContainerSlot slot;
     slot.Type = &type;
     slot.Container = &ContainerOf(type, kind);
@@ -1303,13 +1378,7 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
                 slot.Words32 = Words32List::Unsigned;
         }
     }
-    TypedSlots<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
-    // The newest type of a set comes first; the others move one way back, the last one out (as
-    // bytes: a way never filled holds only its type).
-    ContainerSlot* const set = SlotsAt(made.data(), ContainerSetOf(type));
-    std::memmove(static_cast<void*>(set + 1), set, (ContainerWays - 1) * sizeof(ContainerSlot));
-    set[0] = slot;
-    return set[0];
+    return slot;
 }
 
 // The writes of a container's elements (inner containers) may put another type in the

@@ -55,6 +55,14 @@ public:
     Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
                bool supportDefaultReferenceValuesInContainers = true);
 
+    // The container slots that every writer of one registry's types works out alike, shared by
+    // them on any thread: a writer's first write of a container type then copies its slot from
+    // there, where each new world's writer would work out every slot again. `shared` outlives
+    // the writer (the registry owns it, and the writer's callbacks keep the registry alive); the
+    // writer's callbacks must be that registry's.
+    static std::shared_ptr<SharedContainerSlots> MakeSharedContainerSlots();
+    void ShareContainerSlots(SharedContainerSlots* shared) noexcept { _sharedContainers = shared; }
+
     // The whole buffer; the written bytes are its first Length() bytes. Bytes never written hold
     // no set value: the buffer is made and grown without being filled.
     std::span<std::uint8_t> Data() noexcept { return _buffer; }
@@ -778,6 +786,8 @@ private:
         return reinterpret_cast<ContainerSlot*>(reinterpret_cast<std::byte*>(slots) + set);
     }
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    ContainerSlot MakeContainerSlot(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    friend class SharedContainerSlots;
     // Whether a list's or array's elements go straight to their objects' ids here: what
     // WriteElements would come to for them, without its kind checks.
     bool WritesObjectIds(const ContainerSlot& slot) const noexcept
@@ -1088,6 +1098,10 @@ private:
     GetFieldsByTypeFunc _getFieldsFunc;
     GetCrcByTypeFunc _getCrcByTypeFunc;
     ReferenceFilter _referenceFilter;
+    SharedContainerSlots* _sharedContainers = nullptr;
+    // The look-ups of a table that found none: a container slot worked out meanwhile may name a
+    // table that is still to come, and is not shared.
+    std::uint32_t _tablesNotFound = 0;
 };
 
 } // namespace Tidewell::Binary

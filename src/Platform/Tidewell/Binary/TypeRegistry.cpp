@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
 #include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Platform/Tidewell/World/IWorld.h"
@@ -82,7 +83,11 @@ std::shared_ptr<TypeRegistry> TypeRegistry::Create(const ISerializableWorld& wor
     return registry;
 }
 
-TypeRegistry::TypeRegistry(SerializerFuncs funcs) : _funcs(std::move(funcs)) { RegisterBuiltins(); }
+TypeRegistry::TypeRegistry(SerializerFuncs funcs)
+    : _funcs(std::move(funcs)), _writerContainerSlots(Serializer::MakeSharedContainerSlots())
+{
+    RegisterBuiltins();
+}
 
 void TypeRegistry::RegisterBuiltins()
 {

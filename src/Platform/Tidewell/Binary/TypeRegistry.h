@@ -100,6 +100,8 @@ public:
     GetFieldsByTypeFunc FieldsFunc() const;
     GetCrcByTypeFunc CrcFunc() const;
     GetTypeByCrcFunc TypesFunc() const;
+    // What the writers of this registry's types work out alike and share (Serializer::ShareContainerSlots).
+    SharedContainerSlots* WriterContainerSlots() const noexcept { return _writerContainerSlots.get(); }
 
 private:
     using ProcessFunc = const FieldsInfo* (TypeRegistry::*)(const Sys::TypeInfo&);
@@ -121,6 +123,7 @@ private:
     SerializerFuncs _funcs;
     // Owns every table; the maps refer into it.
     std::vector<std::unique_ptr<FieldsInfo>> _tables;
+    std::shared_ptr<SharedContainerSlots> _writerContainerSlots;
 };
 
 } // namespace Tidewell::Binary

@@ -101,7 +101,9 @@ const TypeSerializer::CrcSlot* TypeSerializer::LearnCrc(std::uint32_t crc) const
 
 Serializer TypeSerializer::CreateSerializer(std::uint32_t capacity) const
 {
-    return Serializer(_typeRegistry->FieldsFunc(), _typeRegistry->CrcFunc(), capacity, true);
+    Serializer writer(_typeRegistry->FieldsFunc(), _typeRegistry->CrcFunc(), capacity, true);
+    writer.ShareContainerSlots(_typeRegistry->WriterContainerSlots());
+    return writer;
 }
 
 Deserializer TypeSerializer::CreateDeserializer(WorldObjectFunc func) const

@@ -272,6 +272,7 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
               _options.SupportDefaultReferenceValuesInContainers),
       _readerResources(resourcesFunc), _addedCache(AddDefaultCapacity)
 {
+    _writer.ShareContainerSlots(_typeRegistry->WriterContainerSlots());
     if (_options.EnableSnaphots)
         _snapshots = std::make_unique<WorldSnapshots>(world.Objects());
     StatsEnabled(_options.EnableStats);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "BinaryTestSupport.h"
 #include "Platform/Tidewell/Binary/Detail/WritePlan.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Support/LogCapture.h"
@@ -3311,4 +3313,117 @@ TEST(BinaryContainers, NumbersOfFourBytesAtEveryLength)
     check(Sys::Array<std::uint32_t>{}, Sys::Array<std::uint32_t>{9, 9}, "an empty array");
     check(Sys::Array<std::uint32_t>{7}, Sys::Array<std::uint32_t>{9, 9, 9}, "an array of one");
     check(Sys::Array<std::int32_t>{-7, 0x7FFFFFFF, 0, -2}, Sys::Array<std::int32_t>{}, "an array of signed numbers");
+}
+
+// Writers that share their registry's container slots, on several threads at once and each meeting
+// the types in its own order, write every container as a writer of its own does; a type a writer
+// knows by a shared slot of one kind is still refused as another.
+TEST(BinaryContainers, WritersSharingTheirRegistrysContainerSlotsWriteAlike)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    const std::vector<std::shared_ptr<Note>> notes{note, nullptr, note};
+    const std::vector<Point> points{Point{4, 1.0f}, Point{-1, 2.5f}};
+    const std::vector<std::int32_t> ints{7, -8};
+    const Sys::Array<std::int32_t> array{4, 5};
+    Sys::Dictionary<std::int32_t, std::string> map;
+    map.Add(3, "c");
+    Sys::Dictionary<std::string, std::shared_ptr<Note>> named;
+    named.Add("n", note);
+    const std::vector<std::function<void(Serializer&)>> writes = {
+        [&](Serializer& w) { w.WriteList(&notes, TypeOf<std::vector<std::shared_ptr<Note>>>(), true); },
+        [&](Serializer& w) { w.WriteList(&points, TypeOf<std::vector<Point>>(), false); },
+        [&](Serializer& w) { w.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true); },
+        [&](Serializer& w) { w.WriteArray(&array, TypeOf<Sys::Array<std::int32_t>>(), true); },
+        [&](Serializer& w) { w.WriteDictionary(&map, TypeOf<Sys::Dictionary<std::int32_t, std::string>>(), true); },
+        [&](Serializer& w) {
+            w.WriteDictionary(&named, TypeOf<Sys::Dictionary<std::string, std::shared_ptr<Note>>>(), true);
+        },
+    };
+    std::vector<Bytes> expected;
+    for (const auto& write : writes) {
+        Serializer own = f.Writer();
+        write(own);
+        expected.push_back(Written(own));
+    }
+    const auto shared = [&] {
+        Serializer w = f.Writer();
+        w.ShareContainerSlots(f.registry->WriterContainerSlots());
+        return w;
+    };
+    constexpr std::size_t kThreads = 4;
+    std::array<std::vector<Bytes>, kThreads> written;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                Serializer w = shared();
+                for (std::size_t i = 0; i < writes.size(); ++i) {
+                    w.Reset();
+                    writes[(i + t) % writes.size()](w);
+                    written[t].push_back(Written(w));
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(written[t].size(), 3 * writes.size());
+        for (std::size_t k = 0; k < written[t].size(); ++k)
+            EXPECT_EQ(written[t][k], expected[(k + t) % writes.size()]) << "thread " << t << " write " << k;
+    }
+    Serializer w = shared();
+    EXPECT_THROW(w.WriteArray(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
+    EXPECT_THROW(w.WriteDictionary(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
+    EXPECT_THROW(w.WriteList(&map, TypeOf<Sys::Dictionary<std::int32_t, std::string>>(), true),
+                 Sys::InvalidCastException);
+}
+
+// A container of records whose table the registry does not have yet is written by each writer as
+// it finds the registry: once the table comes, a writer sharing the slots writes the records as a
+// writer of its own does.
+TEST(BinaryContainers, ASharedContainerSlotWaitsForItsRecordsTable)
+{
+    Fixture f;
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    const std::vector<std::shared_ptr<Note>> notes{note};
+    Sys::Dictionary<std::int32_t, std::shared_ptr<Note>> keyed;
+    keyed.Add(1, note);
+    const auto writeAll = [&](bool share) {
+        Serializer w = f.Writer();
+        if (share)
+            w.ShareContainerSlots(f.registry->WriterContainerSlots());
+        Bytes bytes;
+        for (const auto& write : std::vector<std::function<void(Serializer&)>>{
+                 [&](Serializer& to) { to.WriteList(&notes, TypeOf<std::vector<std::shared_ptr<Note>>>(), true); },
+                 [&](Serializer& to) {
+                     to.WriteDictionary(&keyed, TypeOf<Sys::Dictionary<std::int32_t, std::shared_ptr<Note>>>(), true);
+                 }}) {
+            w.Reset();
+            bool failed = false;
+            try {
+                write(w);
+            } catch (const Sys::Exception&) {
+                failed = true;
+            }
+            bytes.push_back(failed ? 0xEE : 0x00);
+            if (!failed) {
+                const Bytes one = Written(w);
+                bytes.insert(bytes.end(), one.begin(), one.end());
+            }
+        }
+        return bytes;
+    };
+    EXPECT_EQ(writeAll(true), writeAll(false));
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    const Bytes after = writeAll(false);
+    EXPECT_EQ(writeAll(true), after);
+    EXPECT_EQ(writeAll(true), after);
 }
