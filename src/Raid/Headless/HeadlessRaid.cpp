@@ -460,10 +460,14 @@ class AssetCounts {
 public:
     using AssetPtr = std::shared_ptr<Platform::Logic::Resources::Resource>;
 
-    void Add(const AssetPtr& asset)
+    // Taken as the asset's own class: a card's or a relic's data is compared where it lies, and
+    // a pointer to it as an asset is made only for a kind not counted before.
+    template <class A>
+    void Add(const std::shared_ptr<A>& asset)
     {
+        const Platform::Logic::Resources::Resource* const same = asset.get();
         for (auto& [known, count] : _counts)
-            if (known == asset) {
+            if (known.get() == same) {
                 ++count;
                 return;
             }
@@ -1194,15 +1198,14 @@ private:
                     if (_tried.Contains(Tried::EKind::Card, card->Id()))
                         continue;
                     _tried.Insert(Tried::EKind::Card, card->Id());
-                    // Held past the step: playing a card can draw others into the hand while it runs,
-                    // and the account names the card as it was chosen.
-                    const auto played = card;
+                    // Held past the step, by the command: playing a card can draw others into the
+                    // hand while it runs, and the account names the card as it was chosen.
+                    const auto cmd = _useCard.Take();
+                    cmd->Card = card;
                     const auto data = peek;
                     const std::int32_t before = enemy->Health();
                     // A card for its own fighter is played on the hero, every other on the enemy.
                     const bool own = data->Target == Resources::ETarget::Self;
-                    const auto cmd = _useCard.Take();
-                    cmd->Card = played;
                     cmd->Target = own ? FighterPtr(fighter.Held()) : FighterPtr(enemy.Held());
                     const auto target = own ? nullptr : enemy->Data();
                     const auto what = [this, &data, own, &target] {
@@ -1211,7 +1214,7 @@ private:
                     const auto told = _telling ? enemy.Held() : nullptr;
                     Do(cmd.Held(), what, [&](bool accepted) {
                         if (accepted)
-                            _cardsPlayed.Add(played->Data());
+                            _cardsPlayed.Add(cmd->Card->Data());
                         TellDamage(accepted, told.get(), before);
                     });
                     return;

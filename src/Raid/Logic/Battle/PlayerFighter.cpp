@@ -336,7 +336,7 @@ void PlayerFighter::AddCard(const CardPtr& card, EDeck from, EDeck to, EAddType 
     evt->From = from;
     evt->To = to;
     evt->Source = source;
-    Send(world, evt);
+    Send(world, std::move(evt));
 }
 
 void PlayerFighter::AddCardInternal(const CardPtr& card, EDeck destination, EAddType addType)
@@ -613,7 +613,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                     used->Targets = Sys::Array<FighterPtr>(targets.size());
                     std::transform(targets.begin(), targets.end(), used->Targets.begin(),
                                    [](const WorldObjectPtr& fighter) { return std::static_pointer_cast<Fighter>(fighter); });
-                    Send(World(), used);
+                    Send(World(), std::move(used));
                 }
                 held->OnCardUsed();
             }
@@ -623,7 +623,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                 if (n != 0 && Tidewell::WorldToSend<CardAppliedEvent>(World())) {
                     auto applied = action(Sys::MakeShared<CardAppliedEvent>(self));
                     applied->IsAutoUse = autoUse;
-                    Send(World(), applied);
+                    Send(World(), std::move(applied));
                 }
             }
             if (n != 0)
@@ -648,7 +648,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
     if (Tidewell::WorldToSend<CardUsedFinalEvent>(World())) {
         auto final = action(Sys::MakeShared<CardUsedFinalEvent>(self));
         final->IsAutoUse = autoUse;
-        Send(World(), final);
+        Send(World(), std::move(final));
     }
 }
 
@@ -676,7 +676,7 @@ void PlayerFighter::OnStartTurn()
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<TurnStartedEvent>(World())) {
         auto evt = Sys::MakeShared<TurnStartedEvent>(SharedFromThis());
         evt->Turn = Turn() - 1;
-        Send(world, evt);
+        Send(world, std::move(evt));
     }
 }
 
