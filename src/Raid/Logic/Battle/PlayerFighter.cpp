@@ -71,7 +71,11 @@ bool RemoveFrom(PlayerFighter::Pile& pile, const BattleCard& card)
     const auto found = std::find_if(pile.begin(), pile.end(), [&card](const auto& held) { return held.get() == &card; });
     if (found == pile.end())
         return false;
-    pile.erase(found);
+    // The cards after it move down a place by swaps, which move two words each and let go of
+    // nothing; the card itself leaves from the pile's last place (its callers hold it).
+    for (auto at = found; at + 1 != pile.end(); ++at)
+        at->swap(*(at + 1));
+    pile.pop_back();
     return true;
 }
 
@@ -463,7 +467,12 @@ std::vector<PlayerFighter::CardPtr> PlayerFighter::DrawCards(std::int32_t amount
             }
         if (!pick)
             break;
-        DrawCard(pick, showBlink, showPopup);
+        // DrawCard's steps on the pick held here, without a pointer of their own to it.
+        if (!HasBuff(EBuff::NoDraw)) {
+            if (RemoveFrom(_drawable, *pick))
+                IsDirty(true);
+            AddActiveCard(pick, EDeck::Drawable, nullptr, showBlink, showPopup);
+        }
         if (Contains(_drawable, *pick))
             break; // not drawn (NoDraw): asking again would name the same card forever
         drawn.push_back(std::move(pick));
@@ -492,7 +501,9 @@ void PlayerFighter::AddActiveCard(const CardPtr& card, EDeck source, const Fight
 void PlayerFighter::ShuffleDiscardPile()
 {
     RandomExtensions::Shuffle(*Random(), _discarded);
-    _drawable.insert(_drawable.begin(), _discarded.begin(), _discarded.end());
+    // Moved, not copied: the pile gives its cards up, and no card's count goes up and down again.
+    _drawable.insert(_drawable.begin(), std::make_move_iterator(_discarded.begin()),
+                     std::make_move_iterator(_discarded.end()));
     _discarded.clear();
     IsDirty(true);
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<DrawShuffledEvent>(World()))
