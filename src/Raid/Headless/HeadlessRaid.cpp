@@ -176,6 +176,77 @@ std::shared_ptr<T> Make()
     return Sys::MakeShared<T>();
 }
 
+// A command's fields let go of in the order its end lets go of them (the last declared first).
+// Each size check stands for the list of fields: a field added to a command is emptied here too.
+template <class C, std::size_t Pointers>
+constexpr bool HoldsPointersOnly = sizeof(C) == sizeof(Tidewell::WorldCommand) + Pointers * sizeof(std::shared_ptr<void>);
+
+void Empty(UseCardCommand& cmd)
+{
+    static_assert(HoldsPointersOnly<UseCardCommand, 3>);
+    cmd.Who.reset();
+    cmd.Target.reset();
+    cmd.Card.reset();
+}
+void Empty(CreatureTurnCommand& cmd)
+{
+    static_assert(HoldsPointersOnly<CreatureTurnCommand, 2>);
+    cmd.Battle.reset();
+    cmd.Fighter.reset();
+}
+void Empty(EndOfTurnCommand& cmd)
+{
+    static_assert(HoldsPointersOnly<EndOfTurnCommand, 1>);
+    cmd.Who.reset();
+}
+void Empty(MoveCommand& cmd)
+{
+    static_assert(HoldsPointersOnly<MoveCommand, 1>);
+    cmd.Where.reset();
+}
+
+// A command of a kind the policy sends at most steps (a card, a creature's turn, a turn's end, a
+// move), kept for the next step of its kind: the world's handlers read a command only while it
+// runs, so one object serves them all, where one was made and freed for each. Taken for a step, it
+// is blank; the lease it comes with empties it where the step's own command would have ended, so
+// what it named is let go of at the same moment. A command something still holds is left to it
+// as it is, and the next step takes a new one.
+template <class C>
+class KeptCommand {
+public:
+    class Lease {
+    public:
+        explicit Lease(const KeptCommand& kept) : _kept(kept) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease()
+        {
+            if (_kept._cmd.use_count() == 1)
+                Empty(*_kept._of);
+        }
+        C* operator->() const noexcept { return _kept._of; }
+        // Held as the command the world takes, so a step passes it on without a pointer of its own.
+        const CommandPtr& Held() const noexcept { return _kept._cmd; }
+
+    private:
+        const KeptCommand& _kept;
+    };
+
+    Lease Take()
+    {
+        if (_cmd == nullptr || _cmd.use_count() != 1) {
+            auto made = Make<C>();
+            _of = made.get();
+            _cmd = std::move(made);
+        }
+        return Lease(*this);
+    }
+
+private:
+    CommandPtr _cmd;
+    C* _of = nullptr;
+};
+
 std::string NameOf(const std::shared_ptr<Platform::Logic::Resources::Resource>& asset)
 {
     return asset ? asset->Name() : std::string("?");
@@ -389,10 +460,14 @@ class AssetCounts {
 public:
     using AssetPtr = std::shared_ptr<Platform::Logic::Resources::Resource>;
 
-    void Add(const AssetPtr& asset)
+    // Taken as the asset's own class: a card's or a relic's data is compared where it lies, and
+    // a pointer to it as an asset is made only for a kind not counted before.
+    template <class A>
+    void Add(const std::shared_ptr<A>& asset)
     {
+        const Platform::Logic::Resources::Resource* const same = asset.get();
         for (auto& [known, count] : _counts)
-            if (known == asset) {
+            if (known.get() == same) {
                 ++count;
                 return;
             }
@@ -1062,13 +1137,13 @@ private:
                     continue;
                 _tried.Insert(Tried::EKind::Creature, creature->Id(), creature->Turn());
                 const std::int32_t health = fighter ? _player->Health() : 0;
-                auto cmd = Make<CreatureTurnCommand>();
+                const auto cmd = _creatureTurn.Take();
                 cmd->Fighter = creature.Held();
                 cmd->Battle = std::shared_ptr<Raid::Battle>(activity, &battle);
                 const auto data = creature->Data();
                 const auto what = [this, &data] { return Name(data) + " acts"; };
                 const auto hero = _telling && fighter ? fighter.Held() : nullptr;
-                Do(cmd, what, [&](bool accepted) {
+                Do(cmd.Held(), what, [&](bool accepted) {
                     if (_telling && accepted && hero && hero->Health() != health)
                         _lines.push_back("  the hero takes " + std::to_string(health - hero->Health()));
                 });
@@ -1123,24 +1198,23 @@ private:
                     if (_tried.Contains(Tried::EKind::Card, card->Id()))
                         continue;
                     _tried.Insert(Tried::EKind::Card, card->Id());
-                    // Held past the step: playing a card can draw others into the hand while it runs,
-                    // and the account names the card as it was chosen.
-                    const auto played = card;
+                    // Held past the step, by the command: playing a card can draw others into the
+                    // hand while it runs, and the account names the card as it was chosen.
+                    const auto cmd = _useCard.Take();
+                    cmd->Card = card;
                     const auto data = peek;
                     const std::int32_t before = enemy->Health();
                     // A card for its own fighter is played on the hero, every other on the enemy.
                     const bool own = data->Target == Resources::ETarget::Self;
-                    auto cmd = Make<UseCardCommand>();
-                    cmd->Card = played;
                     cmd->Target = own ? FighterPtr(fighter.Held()) : FighterPtr(enemy.Held());
                     const auto target = own ? nullptr : enemy->Data();
                     const auto what = [this, &data, own, &target] {
                         return "plays " + Name(data) + " on " + (own ? std::string("the hero") : Name(target));
                     };
                     const auto told = _telling ? enemy.Held() : nullptr;
-                    Do(cmd, what, [&](bool accepted) {
+                    Do(cmd.Held(), what, [&](bool accepted) {
                         if (accepted)
-                            _cardsPlayed.Add(played->Data());
+                            _cardsPlayed.Add(cmd->Card->Data());
                         TellDamage(accepted, told.get(), before);
                     });
                     return;
@@ -1151,7 +1225,7 @@ private:
         for (const auto& card : fighter->Active())
             if (auto data = card ? card->Data() : nullptr)
                 _held.push_back(std::move(data));
-        if (Do(Make<EndOfTurnCommand>(), "ends the turn"))
+        if (Do(_endOfTurn.Take().Held(), "ends the turn"))
             for (const auto& data : _held)
                 _cardsHeld.Add(data);
         _held.clear();
@@ -1389,10 +1463,10 @@ private:
             target = down;
         if (target) {
             _tried.Insert(Tried::EKind::Move, target->Id());
-            auto cmd = Make<MoveCommand>();
+            const auto cmd = _move.Take();
             cmd->Where = target;
             const std::int32_t index = IndexOf(*level, *target);
-            Do(cmd, [index] { return "moves to room " + std::to_string(index); });
+            Do(cmd.Held(), [index] { return "moves to room " + std::to_string(index); });
             return;
         }
         const auto& activity = _player->Activity();
@@ -1475,6 +1549,11 @@ private:
     std::int32_t _turnSeen = -1;
     // The walk's way lengths, kept for their memory.
     std::vector<std::int32_t> _wayLengths;
+    // The commands of the frequent steps, each object kept for the next step of its kind.
+    KeptCommand<UseCardCommand> _useCard;
+    KeptCommand<CreatureTurnCommand> _creatureTurn;
+    KeptCommand<EndOfTurnCommand> _endOfTurn;
+    KeptCommand<MoveCommand> _move;
 };
 
 } // namespace

@@ -410,7 +410,7 @@ void Battle::AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter)
     auto evt = Sys::MakeShared<FighterToggledEvent>(SharedFromThis());
     evt->Who = fighter;
     evt->IsJoined = true;
-    Send(World(), evt);
+    Send(World(), std::move(evt));
 }
 
 void Battle::JoinFighter(std::uint32_t side, const FighterPtr& fighter) { JoinFighters(side, {fighter}); }
@@ -679,7 +679,7 @@ void Battle::OnStartTurn(Raid::Side& active, Raid::Side& passive)
         evt->Battle = SharedFromThisAs<Battle>();
         evt->Side = std::static_pointer_cast<Raid::Side>(active.SharedFromThis());
         evt->IsStarted = true;
-        Send(world, evt);
+        Send(world, std::move(evt));
     };
     toggle.template operator()<SideTurnPreToggledEvent>();
     ForEachOfCopy(active.Members(), [this](const FighterPtr& fighter) {
@@ -703,7 +703,7 @@ void Battle::OnStartTurn(const FighterPtr& fighter)
         auto evt = Sys::MakeShared<StartTurnEvent>(fighter);
         evt->Battle = SharedFromThisAs<Battle>();
         evt->Turn = Sys::WrappingSub(fighter->Turn(), 1);
-        Send(world, evt);
+        Send(world, std::move(evt));
     }
     fighter->OnStartTurn();
 }

@@ -168,7 +168,7 @@ void Fighter::IsInvulnerable(bool value)
     auto evt = Sys::MakeShared<FighterStatusChangedEvent>(SharedFromThis());
     evt->Flag = EFighterFlag::IsInvulnerable;
     evt->ValueNew = value;
-    Send(World(), evt);
+    Send(World(), std::move(evt));
 }
 
 std::uint32_t Fighter::Side() const
@@ -381,7 +381,7 @@ std::int32_t Fighter::ChangeStatProxy(EStat type, std::int32_t change, const Wor
     evt->Value = GetStat(type);
     evt->Source = source;
     evt->Weapon = weapon;
-    Send(world, evt);
+    Send(world, std::move(evt));
     return result;
 }
 
@@ -429,7 +429,7 @@ void Fighter::CheckDeath(const WorldObjectPtr& source, const WorldObjectPtr& wea
     auto evt = Sys::MakeShared<DeathEvent>(self);
     evt->Attacker = attacker;
     evt->Weapon = weapon;
-    Send(World(), evt);
+    Send(World(), std::move(evt));
 }
 
 void Fighter::CheckDeath()
@@ -496,7 +496,7 @@ bool Fighter::Resurrect(float, EResurrect, const WorldObjectPtr& tool)
     IsDirty(true);
     auto evt = Sys::MakeShared<ResurrectEvent>(SharedFromThis());
     evt->Tool = tool;
-    Send(World(), evt);
+    Send(World(), std::move(evt));
     return true;
 }
 

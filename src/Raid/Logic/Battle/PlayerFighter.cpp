@@ -71,7 +71,11 @@ bool RemoveFrom(PlayerFighter::Pile& pile, const BattleCard& card)
     const auto found = std::find_if(pile.begin(), pile.end(), [&card](const auto& held) { return held.get() == &card; });
     if (found == pile.end())
         return false;
-    pile.erase(found);
+    // The cards after it move down a place by swaps, which move two words each and let go of
+    // nothing; the card itself leaves from the pile's last place (its callers hold it).
+    for (auto at = found; at + 1 != pile.end(); ++at)
+        at->swap(*(at + 1));
+    pile.pop_back();
     return true;
 }
 
@@ -336,7 +340,7 @@ void PlayerFighter::AddCard(const CardPtr& card, EDeck from, EDeck to, EAddType 
     evt->From = from;
     evt->To = to;
     evt->Source = source;
-    Send(world, evt);
+    Send(world, std::move(evt));
 }
 
 void PlayerFighter::AddCardInternal(const CardPtr& card, EDeck destination, EAddType addType)
@@ -463,7 +467,12 @@ std::vector<PlayerFighter::CardPtr> PlayerFighter::DrawCards(std::int32_t amount
             }
         if (!pick)
             break;
-        DrawCard(pick, showBlink, showPopup);
+        // DrawCard's steps on the pick held here, without a pointer of their own to it.
+        if (!HasBuff(EBuff::NoDraw)) {
+            if (RemoveFrom(_drawable, *pick))
+                IsDirty(true);
+            AddActiveCard(pick, EDeck::Drawable, nullptr, showBlink, showPopup);
+        }
         if (Contains(_drawable, *pick))
             break; // not drawn (NoDraw): asking again would name the same card forever
         drawn.push_back(std::move(pick));
@@ -492,7 +501,9 @@ void PlayerFighter::AddActiveCard(const CardPtr& card, EDeck source, const Fight
 void PlayerFighter::ShuffleDiscardPile()
 {
     RandomExtensions::Shuffle(*Random(), _discarded);
-    _drawable.insert(_drawable.begin(), _discarded.begin(), _discarded.end());
+    // Moved, not copied: the pile gives its cards up, and no card's count goes up and down again.
+    _drawable.insert(_drawable.begin(), std::make_move_iterator(_discarded.begin()),
+                     std::make_move_iterator(_discarded.end()));
     _discarded.clear();
     IsDirty(true);
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<DrawShuffledEvent>(World()))
@@ -613,7 +624,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                     used->Targets = Sys::Array<FighterPtr>(targets.size());
                     std::transform(targets.begin(), targets.end(), used->Targets.begin(),
                                    [](const WorldObjectPtr& fighter) { return std::static_pointer_cast<Fighter>(fighter); });
-                    Send(World(), used);
+                    Send(World(), std::move(used));
                 }
                 held->OnCardUsed();
             }
@@ -623,7 +634,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                 if (n != 0 && Tidewell::WorldToSend<CardAppliedEvent>(World())) {
                     auto applied = action(Sys::MakeShared<CardAppliedEvent>(self));
                     applied->IsAutoUse = autoUse;
-                    Send(World(), applied);
+                    Send(World(), std::move(applied));
                 }
             }
             if (n != 0)
@@ -648,7 +659,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
     if (Tidewell::WorldToSend<CardUsedFinalEvent>(World())) {
         auto final = action(Sys::MakeShared<CardUsedFinalEvent>(self));
         final->IsAutoUse = autoUse;
-        Send(World(), final);
+        Send(World(), std::move(final));
     }
 }
 
@@ -676,7 +687,7 @@ void PlayerFighter::OnStartTurn()
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<TurnStartedEvent>(World())) {
         auto evt = Sys::MakeShared<TurnStartedEvent>(SharedFromThis());
         evt->Turn = Turn() - 1;
-        Send(world, evt);
+        Send(world, std::move(evt));
     }
 }
 

@@ -45,6 +45,13 @@ public:
 
     // The sender, or none; the handlers refuse a command without one unless they say otherwise.
     PlayerPtr Sender(std::uint32_t playerId) const { return _root.FindPlayer(playerId); }
+    // The same read where the raid holds it, for a handler that only reads the sender before it
+    // acts (a card queued, a turn ended): the raid keeps its players, and none joins meanwhile.
+    const PlayerPtr& PeekSender(std::uint32_t playerId) const
+    {
+        static const PlayerPtr none;
+        return playerId < _root._players.size() ? _root._players[playerId] : none;
+    }
 
     // A player another command names: the sender itself or a bot of this raid.
     static bool MayActFor(const PlayerPtr& sender, const PlayerPtr& named)
@@ -142,7 +149,7 @@ public:
             evt->PathReversed = Sys::Array<LocationPtr>(path->size());
             std::copy(path->begin(), path->end(), evt->PathReversed.begin());
             evt->EnterCost = cost;
-            _root.World()->SendEvent(evt);
+            _root.World()->SendEvent(std::move(evt));
         }
         player->SetLocation(location);
         _root.CheckPlayerActivity(player);
@@ -209,7 +216,7 @@ public:
 
     bool EndOfTurn(std::uint32_t playerId, const EndOfTurnCommand& cmd)
     {
-        const PlayerPtr player = Sender(playerId);
+        const PlayerPtr& player = PeekSender(playerId);
         if (cmd.Who) {
             if (!MayActFor(player, *cmd.Who))
                 return false;
@@ -225,7 +232,7 @@ public:
 
     bool UseCard(std::uint32_t playerId, const UseCardCommand& cmd)
     {
-        const PlayerPtr player = Sender(playerId);
+        const PlayerPtr& player = PeekSender(playerId);
         if (!player)
             return false;
         // The battle is only asked to queue the card, so it is read where the raid holds it.
@@ -315,7 +322,7 @@ public:
         auto evt = Sys::MakeShared<ActionExecuteEvent>(player);
         evt->Action = action;
         evt->Location = player->Location();
-        _root.World()->SendEvent(evt);
+        _root.World()->SendEvent(std::move(evt));
     }
 
     bool BuyItem(std::uint32_t playerId, const BuyItemCommand& cmd)

@@ -46,6 +46,29 @@ TEST_F(PlayerFighterTest, AShortDrawShufflesTheDiscardPileOnTopAndDrawsTheRest)
     EXPECT_EQ(Of(drawn[0]).allowed, true) << "a drawn card's allowance is set as it enters the hand";
 }
 
+TEST_F(PlayerFighterTest, ACardTakenFromAnyPlaceOfAPileLeavesTheOthersInTheirOrder)
+{
+    // Drawn from the draw pile's middle, top and bottom, then moved from the hand's middle, top and
+    // bottom: each time the rest of the piles keep their cards in their order.
+    auto fighter = Hero(6);
+    const Pile deal = fighter->Drawable();
+    const auto only = [&deal](std::size_t index) {
+        return [card = deal[index].get()](const Raid::BattleCard& asked) { return &asked == card; };
+    };
+    for (const std::size_t index : {3u, 0u, 5u, 1u})
+        fighter->DrawCards(1, 10, Res::ECardType::None, only(index), false, false);
+    EXPECT_EQ(fighter->Drawable(), (Pile{deal[2], deal[4]}));
+    ASSERT_EQ(fighter->Active(), (Pile{deal[3], deal[0], deal[5], deal[1]}));
+
+    EXPECT_TRUE(fighter->DiscardCard(deal[0]));
+    EXPECT_EQ(fighter->Active(), (Pile{deal[3], deal[5], deal[1]}));
+    EXPECT_TRUE(fighter->DiscardCard(deal[3]));
+    EXPECT_TRUE(fighter->DiscardCard(deal[1]));
+    EXPECT_EQ(fighter->Active(), (Pile{deal[5]}));
+    EXPECT_EQ(fighter->Discarded(), (Pile{deal[0], deal[3], deal[1]}));
+    EXPECT_EQ(fighter->Drawable(), (Pile{deal[2], deal[4]}));
+}
+
 TEST_F(PlayerFighterTest, AFullHandDrawsNothingYetStillShufflesAndSendsSpawnsToTheDiscardPile)
 {
     hero->Turn.ActiveCardsAmountMax = 2;
