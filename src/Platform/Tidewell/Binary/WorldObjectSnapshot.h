@@ -96,9 +96,7 @@ public:
     // checksum walk takes it for each entry changed since the walk before.
     void UpdateCrc()
     {
-        const auto slot = static_cast<std::size_t>(Latest());
-        _crc = Checksum(std::span<const std::uint8_t>(_contents[slot],
-                                                      static_cast<std::size_t>(std::max(_sizes[slot], 0))));
+        _crc = Checksum(ContentPrevious());
         _flags &= ~DirtyFlag;
     }
     // The CRC-32 of `bytes` that Crc32::Compute gives (0 for none): a content's checksum, and the

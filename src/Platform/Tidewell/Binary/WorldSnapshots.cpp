@@ -300,8 +300,10 @@ std::uint32_t WorldSnapshots::UpdateLeftCrc()
         crcCache_.resize(need);
     std::uint8_t* const begin = crcCache_.data();
     std::uint32_t place = from;
-    for (std::size_t i = at; i < _active.size(); ++i) {
-        if (PutCounted(*_active[i], begin + 4 + 4 * std::size_t{place}, place))
+    // The list's ends in locals: the CRCs taken on the way would have them read again each turn.
+    WorldObjectSnapshot* const* const last = _active.data() + _active.size();
+    for (WorldObjectSnapshot* const* entry = _active.data() + at; entry != last; ++entry) {
+        if (PutCounted(**entry, begin + 4 + 4 * std::size_t{place}, place))
             ++place;
     }
     PutLittleEndian(begin, place);
