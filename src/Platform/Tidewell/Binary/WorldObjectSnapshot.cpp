@@ -440,6 +440,72 @@ std::uint32_t WorldObjectSnapshot::ShiftedFlip(std::uint32_t flipped, std::size_
 #endif
 }
 
+namespace {
+
+// An entry's latest CRC put over the word at `at` where the two differ: whether they did, and the
+// word it replaced (`was`).
+[[gnu::always_inline]] inline bool PutChangedCrc(const WorldObjectSnapshot& entry, std::uint8_t* at,
+                                                 std::uint32_t& was) noexcept
+{
+    was = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+    if (was == entry.Crc())
+        return false;
+    Detail::PutLittleEndian(at, entry.Crc());
+    return true;
+}
+
+} // namespace
+
+#if defined(TIDEWELL_FOLDED_CRC)
+// The reduction is linear: the products of the flips within the first table's reach are summed
+// unreduced (each fits 63 bits) and reduced once; a flip past it is shifted on its own.
+__attribute__((target("pclmul,avx"))) std::uint32_t WorldObjectSnapshot::PutChangedCrcs(
+    std::span<WorldObjectSnapshot* const> entries, std::uint8_t* words, std::size_t count) noexcept
+{
+    __m128i products = _mm_setzero_si128();
+    std::uint32_t far = 0;
+    for (WorldObjectSnapshot* const changed : entries) {
+        WorldObjectSnapshot& entry = *changed;
+        // Marked removed before the words were taken (after, the store would be reshaped), or
+        // added since: no place there.
+        if (entry.IsRemoved() || entry._place >= count)
+            continue;
+        if (entry.IsDirty())
+            entry.UpdateCrc();
+        std::uint32_t was = 0;
+        if (!PutChangedCrc(entry, words + 4 * std::size_t{entry._place}, was))
+            continue;
+        const std::uint32_t flipped = was ^ entry.Crc();
+        const std::size_t after = count - 1 - entry._place;
+        if (after < ShiftedWordsMax) {
+            products = _mm_xor_si128(products, _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(flipped)),
+                                                                    _mm_cvtsi32_si128(static_cast<int>(WordPowers[after])),
+                                                                    0x00));
+        } else {
+            far ^= FoldedShift(flipped, after);
+        }
+    }
+    return FoldedRegister64(_mm_slli_epi64(products, 1)) ^ far;
+}
+#else
+std::uint32_t WorldObjectSnapshot::PutChangedCrcs(std::span<WorldObjectSnapshot* const> entries, std::uint8_t* words,
+                                                  std::size_t count) noexcept
+{
+    std::uint32_t moved = 0;
+    for (WorldObjectSnapshot* const changed : entries) {
+        WorldObjectSnapshot& entry = *changed;
+        if (entry.IsRemoved() || entry._place >= count)
+            continue;
+        if (entry.IsDirty())
+            entry.UpdateCrc();
+        std::uint32_t was = 0;
+        if (PutChangedCrc(entry, words + 4 * std::size_t{entry._place}, was))
+            moved ^= ShiftedFlip(was ^ entry.Crc(), count - 1 - entry._place);
+    }
+    return moved;
+}
+#endif
+
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
 {
     _id = id;
