@@ -30,6 +30,7 @@ class FieldsInfo;
 struct FieldMetaInfo;
 class TypeRegistry;
 class SharedContainerSlots;
+class SharedReadTables;
 class SerializableByteSpan;
 
 using Resource = Platform::Logic::Resources::Resource;

@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/Binary/Deserializer.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Platform/Tidewell/Binary/SharedReadTables.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Logic/Resources/Resource.h"
 #include "Shared/Base/Sys/Core/AddressMix.h"
@@ -176,7 +178,7 @@ Deserializer::Deserializer(GetFieldsByTypeFunc fieldsFunc, GetTypeByCrcFunc type
 Deserializer::Deserializer(const Deserializer& other)
     : _buffer(other._buffer), _own(other._own), _limit(other._limit), _position(other._position), _depth(0),
       _typesFunc(other._typesFunc), _fieldsFunc(other._fieldsFunc), _resourcesFunc(other._resourcesFunc),
-      _worldObjFunc(other._worldObjFunc), _resolve(other._resolve),
+      _worldObjFunc(other._worldObjFunc), _sharedTables(other._sharedTables), _resolve(other._resolve),
       _resolveObject(other._resolveObject), _resolveContext(other._resolveContext),
       _supportDefaultReferenceValues(other._supportDefaultReferenceValues)
 {
@@ -506,6 +508,23 @@ bool Deserializer::LearnType(TypeInfoCode code, std::uint32_t crc, const Sys::Ty
 {
     const auto byte = static_cast<std::uint8_t>(code);
     const bool carriesCrc = SerializationUtils::CarriesCrc(code);
+    // Another reader of the registry may have learnt it: its entry was made once checked.
+    std::atomic<const SharedReadTables::Descriptor*>* place = nullptr;
+    if (_sharedTables) {
+        if (carriesCrc) {
+            if (const SharedReadTables::Descriptor* shared = _sharedTables->FindDescriptor(crc, byte, place)) {
+                type = shared->Type;
+                _descriptorSlots[DescriptorSlotOf(crc, byte)] = {crc, byte, type};
+                return true;
+            }
+        } else if (const Sys::TypeInfo* shared = _sharedTables->CodeType(byte)) {
+            type = shared;
+            _codeTypes[byte] = type;
+            return true;
+        }
+    }
+    // The registry's count of tables the answer is made with (see SharedReadTables::Descriptor).
+    const std::size_t tables = _sharedTables ? _sharedTables->Tables() : 0;
     if (carriesCrc) {
         const Sys::TypeInfo* named = _typesFunc ? _typesFunc(crc) : nullptr;
         if (!named)
@@ -528,10 +547,15 @@ bool Deserializer::LearnType(TypeInfoCode code, std::uint32_t crc, const Sys::Ty
     if (code != OwnCodeOf(*type))
         SerializationUtils::CheckDescribes(code, *type);
     // Remembered only once checked: a descriptor that fails is looked at, and refused, every time.
-    if (carriesCrc)
+    if (carriesCrc) {
         _descriptorSlots[DescriptorSlotOf(crc, byte)] = {crc, byte, type};
-    else
+        if (place)
+            SharedReadTables::Publish(*place, SharedReadTables::Descriptor{crc, byte, type, tables});
+    } else {
         _codeTypes[byte] = type;
+        if (_sharedTables)
+            _sharedTables->PublishCodeType(byte, *type);
+    }
     return true;
 }
 

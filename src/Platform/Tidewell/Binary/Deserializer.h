@@ -63,6 +63,9 @@ public:
     // The bytes read from (the caller's array or the reader's own buffer).
     std::span<const std::uint8_t> Memory() const noexcept { return _buffer; }
     const WorldObjectFunc& GetWorldObjectFunc() const noexcept { return _worldObjFunc; }
+    // Learns descriptors from, and teaches them to, the other readers of the registry whose
+    // types this reader's functions name (null: alone). The tables outlive the reader.
+    void ShareReadTables(SharedReadTables* shared) noexcept { _sharedTables = shared; }
     // Resolves ids against another world from now on.
     void SetWorldObjectFunc(WorldObjectFunc func)
     {
@@ -662,6 +665,7 @@ private:
     GetFieldsByTypeFunc _fieldsFunc;
     ResourceFunc _resourcesFunc;
     WorldObjectFunc _worldObjFunc;
+    SharedReadTables* _sharedTables = nullptr;
     WorldObjectResolver _resolve = nullptr;
     ObjectResolver _resolveObject = nullptr;
     const void* _resolveContext = nullptr;

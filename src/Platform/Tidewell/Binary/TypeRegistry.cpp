@@ -269,6 +269,7 @@ const FieldsInfo* TypeRegistry::RegisterType(std::unique_ptr<FieldsInfo> info)
     _fieldsByType.TryAdd(type, table);
     _typeFieldsByCrc.TryAdd(crc, table);
     _typesByCrc.TryAdd(crc, type);
+    _readerTables->CountTable();
     return table;
 }
 

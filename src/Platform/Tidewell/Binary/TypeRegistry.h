@@ -20,6 +20,7 @@
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/SharedReadTables.h"
 #include "Platform/Tidewell/World/WorldFwd.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 
@@ -102,6 +103,8 @@ public:
     GetTypeByCrcFunc TypesFunc() const;
     // What the writers of this registry's types work out alike and share (Serializer::ShareContainerSlots).
     SharedContainerSlots* WriterContainerSlots() const noexcept { return _writerContainerSlots.get(); }
+    // What the readers of this registry's types work out alike and share.
+    SharedReadTables* ReaderTables() const noexcept { return _readerTables.get(); }
 
 private:
     using ProcessFunc = const FieldsInfo* (TypeRegistry::*)(const Sys::TypeInfo&);
@@ -124,6 +127,7 @@ private:
     // Owns every table; the maps refer into it.
     std::vector<std::unique_ptr<FieldsInfo>> _tables;
     std::shared_ptr<SharedContainerSlots> _writerContainerSlots;
+    std::unique_ptr<SharedReadTables> _readerTables = std::make_unique<SharedReadTables>();
 };
 
 } // namespace Tidewell::Binary

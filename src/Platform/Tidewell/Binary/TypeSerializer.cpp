@@ -84,10 +84,17 @@ void TypeSerializer::LogReadFailed(const Sys::TypeInfo& type, std::uint32_t id, 
 
 const TypeSerializer::CrcSlot* TypeSerializer::LearnCrc(std::uint32_t crc) const
 {
+    CrcSlot& slot = _crcSlots[CrcSlotOf(crc)];
+    // Another reader of the registry may have learnt it; an id without a table is never shared.
+    SharedReadTables* const shared = _typeRegistry->ReaderTables();
+    std::atomic<const CrcSlot*>* place = nullptr;
+    if (const CrcSlot* known = shared->FindRecordType(crc, place)) {
+        slot = *known;
+        return &slot;
+    }
     const FieldsInfo* info = nullptr;
     if (!_typeRegistry->GetInfoByCrc(crc, info) || info == nullptr)
         return nullptr;
-    CrcSlot& slot = _crcSlots[CrcSlotOf(crc)];
     slot = CrcSlot{crc, info};
     // Exactly the types whose CreateObject and FromObject are these two calls.
     const Sys::TypeInfo& type = info->Type();
@@ -96,6 +103,8 @@ const TypeSerializer::CrcSlot* TypeSerializer::LearnCrc(std::uint32_t crc) const
         slot.New = ops->newDefault;
         slot.FromObject = ops->fromObject;
     }
+    if (place)
+        SharedReadTables::Publish(*place, slot);
     return &slot;
 }
 
@@ -108,7 +117,9 @@ Serializer TypeSerializer::CreateSerializer(std::uint32_t capacity) const
 
 Deserializer TypeSerializer::CreateDeserializer(WorldObjectFunc func) const
 {
-    return Deserializer(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), _resourceFunc, std::move(func), true);
+    Deserializer reader(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), _resourceFunc, std::move(func), true);
+    reader.ShareReadTables(_typeRegistry->ReaderTables());
+    return reader;
 }
 
 } // namespace Tidewell::Binary

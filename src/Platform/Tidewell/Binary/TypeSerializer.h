@@ -22,6 +22,7 @@
 #include "Platform/Tidewell/Binary/Deserializer.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
+#include "Platform/Tidewell/Binary/SharedReadTables.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -114,15 +115,10 @@ private:
     // there are ids, taking turns in their places). An id's table never changes once registered
     // (the registry only grows); an id without one is not remembered, as a later registration may
     // give it one.
-    struct CrcSlot {
-        std::uint32_t Crc = 0;
-        const FieldsInfo* Info = nullptr;
-        // The maker and cast of the table's type when it is a class made by its parameterless
-        // constructor (null for the others, which Sys::TypeInfo makes or refuses): every record
-        // read makes one, and the type's own calls ask the same questions of it every time.
-        std::shared_ptr<Sys::Object> (*New)() = nullptr;
-        void* (*FromObject)(Sys::Object* object) = nullptr;
-    };
+    // The table of an id, and the maker and cast of the table's type when it is a class made by
+    // its parameterless constructor (null for the others, which Sys::TypeInfo makes or refuses):
+    // every record read makes one, and the type's own calls ask the same questions of it every time.
+    using CrcSlot = SharedReadTables::RecordType;
     static constexpr std::size_t CrcSlotBits = 8;
     static std::size_t CrcSlotOf(std::uint32_t crc) noexcept
     {

@@ -419,12 +419,23 @@ const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 
 const FieldsInfo* WorldSerializer::LearnTable(WorldObject& obj, void*& instance, ReadTableSlot& slot) const
 {
-    // A type without a table, or whose cast finds no instance, is asked again next time.
+    // A type without a table, or whose cast finds no instance, is asked again next time (and
+    // never shared). Another world's reader of the registry may have learnt the class.
+    const std::type_info& cls = typeid(obj);
+    const auto at = reinterpret_cast<std::uintptr_t>(static_cast<Sys::Object*>(&obj));
+    SharedReadTables* const shared = _typeRegistry->ReaderTables();
+    std::atomic<const SharedReadTables::ClassTable*>* place = nullptr;
+    if (const SharedReadTables::ClassTable* known = shared->FindClass(cls, place)) {
+        slot = ReadTableSlot{&cls, known->Info, known->Instance};
+        instance = reinterpret_cast<void*>(at + static_cast<std::uintptr_t>(known->Instance));
+        return known->Info;
+    }
     const FieldsInfo* info = _typeRegistry->GetFieldsByType(obj.GetType());
     instance = info ? info->Type().FromObject(&obj) : nullptr;
     if (info && instance) {
-        const auto at = reinterpret_cast<std::uintptr_t>(static_cast<Sys::Object*>(&obj));
-        slot = ReadTableSlot{&typeid(obj), info, static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(instance) - at)};
+        slot = ReadTableSlot{&cls, info, static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(instance) - at)};
+        if (place)
+            SharedReadTables::Publish(*place, SharedReadTables::ClassTable{&cls, info, slot.Instance});
     }
     return info;
 }
@@ -1140,6 +1151,7 @@ void WorldSerializer::MakeReader()
     _reader.emplace(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), _readerResources,
                     [this](std::uint32_t id) { return ResolveForRead(id); },
                     _options.SupportDefaultReferenceValuesInContainers);
+    _reader->ShareReadTables(_typeRegistry->ReaderTables());
     // Every reference a packet names is resolved here: directly, not through the function.
     _reader->SetWorldObjectResolver(
         [](const void* self, std::uint32_t id, std::shared_ptr<WorldObject>& object) {

@@ -3427,3 +3427,138 @@ TEST(BinaryContainers, ASharedContainerSlotWaitsForItsRecordsTable)
     EXPECT_EQ(writeAll(true), after);
     EXPECT_EQ(writeAll(true), after);
 }
+
+namespace {
+
+// How a read ended: read (and written back by a writer of its own, whose bytes are given), refused, or thrown.
+struct ReadOutcome {
+    bool read = false;
+    bool threw = false;
+    Bytes again;
+    bool operator==(const ReadOutcome&) const = default;
+};
+
+template <class C>
+ReadOutcome ReadBack(Fixture& f, Deserializer r, const Bytes& data)
+{
+    ReadOutcome outcome;
+    r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+    C into{};
+    const Sys::TypeInfo& type = TypeOf<C>();
+    try {
+        switch (type.Container()->Kind()) {
+        case Sys::ContainerKind::List: outcome.read = r.ReadList(&into, type, true); break;
+        case Sys::ContainerKind::Array: outcome.read = r.ReadArray(&into, type, true); break;
+        default: outcome.read = r.ReadDictionary(&into, type, true); break;
+        }
+    } catch (const Sys::Exception&) {
+        outcome.threw = true;
+    }
+    if (outcome.read) {
+        Serializer w = f.Writer();
+        switch (type.Container()->Kind()) {
+        case Sys::ContainerKind::List: w.WriteList(&into, type, true); break;
+        case Sys::ContainerKind::Array: w.WriteArray(&into, type, true); break;
+        default: w.WriteDictionary(&into, type, true); break;
+        }
+        outcome.again = Written(w);
+    }
+    return outcome;
+}
+
+} // namespace
+
+// Readers that share their registry's tables, on several threads at once and each meeting the
+// types in its own order, read every container as a reader of its own does. Once they have
+// learnt every type, a list whose elements' type id no table has, or whose code is not their
+// type's, is still refused by a sharing reader as by a reader of its own, every time.
+TEST(BinaryContainers, ReadersSharingTheirRegistrysTablesReadAlike)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    using Notes = std::vector<std::shared_ptr<Note>>;
+    using Map = Sys::Dictionary<std::int32_t, std::string>;
+    using Named = Sys::Dictionary<std::string, std::shared_ptr<Note>>;
+    Map map;
+    map.Add(3, "c");
+    Named named;
+    named.Add("n", note);
+    const Bytes notes = WriteList(f, Notes{note, nullptr, note});
+    struct Case {
+        Bytes data;
+        ReadOutcome (*read)(Fixture&, Deserializer, const Bytes&);
+    };
+    const auto written = [&](const auto& value, auto write) {
+        Serializer w = f.Writer();
+        write(w, value);
+        return Written(w);
+    };
+    const std::vector<Case> cases = {
+        {notes, &ReadBack<Notes>},
+        {WriteList(f, std::vector<Point>{Point{4, 1.0f}, Point{-1, 2.5f}}), &ReadBack<std::vector<Point>>},
+        {WriteList(f, std::vector<std::int32_t>{7, -8}), &ReadBack<std::vector<std::int32_t>>},
+        {written(Sys::Array<std::int32_t>{4, 5},
+                 [](Serializer& w, const auto& v) { w.WriteArray(&v, TypeOf<Sys::Array<std::int32_t>>(), true); }),
+         &ReadBack<Sys::Array<std::int32_t>>},
+        {written(map, [](Serializer& w, const auto& v) { w.WriteDictionary(&v, TypeOf<Map>(), true); }),
+         &ReadBack<Map>},
+        {written(named, [](Serializer& w, const auto& v) { w.WriteDictionary(&v, TypeOf<Named>(), true); }),
+         &ReadBack<Named>},
+    };
+    std::vector<ReadOutcome> expected;
+    for (const Case& c : cases) {
+        expected.push_back(c.read(f, f.Reader(), c.data));
+        ASSERT_TRUE(expected.back().read);
+        EXPECT_EQ(expected.back().again, c.data);
+    }
+    const auto shared = [&] {
+        Deserializer r = f.Reader();
+        r.ShareReadTables(f.registry->ReaderTables());
+        return r;
+    };
+    constexpr std::size_t kThreads = 4;
+    std::array<std::vector<ReadOutcome>, kThreads> read;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (std::size_t i = 0; i < cases.size(); ++i) {
+                    const Case& c = cases[(i + t) % cases.size()];
+                    read[t].push_back(c.read(f, shared(), c.data));
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(read[t].size(), 3 * cases.size());
+        for (std::size_t k = 0; k < read[t].size(); ++k)
+            EXPECT_EQ(read[t][k], expected[(k + t) % cases.size()]) << "thread " << t << " read " << k;
+    }
+
+    // The list of notes with its type id made one no table has, and with its code made a single object's.
+    const std::uint32_t id = f.registry->GetCrcByType(TypeOf<Note>());
+    const Bytes idBytes{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+                        static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)};
+    const auto at = std::search(notes.begin(), notes.end(), idBytes.begin(), idBytes.end());
+    ASSERT_NE(at, notes.end());
+    const auto offset = static_cast<std::size_t>(at - notes.begin());
+    Bytes unknown = notes;
+    for (std::size_t i = 0; i < 4; ++i)
+        unknown[offset + i] ^= 0x5A;
+    ASSERT_EQ(f.registry->GetTypeByCrc(id ^ 0x5A5A5A5Au), nullptr);
+    Bytes objectCode = notes;
+    objectCode[offset - 1] = static_cast<std::uint8_t>(TypeInfoCode::Object | TypeInfoCode::SingleInstance);
+    for (const Bytes* forged : {&unknown, &objectCode}) {
+        const ReadOutcome own = ReadBack<Notes>(f, f.Reader(), *forged);
+        EXPECT_FALSE(own.read);
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(ReadBack<Notes>(f, shared(), *forged), own) << round;
+    }
+    EXPECT_EQ(ReadBack<Notes>(f, shared(), notes), expected[0]);
+}

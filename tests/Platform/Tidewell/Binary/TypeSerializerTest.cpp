@@ -801,6 +801,35 @@ TEST(TypeSerializer, ARecordReadIsMadeAsTheTypeMakesOne)
     EXPECT_EQ(value.Type, &Sys::TypeOf<Reading>());
 }
 
+// Serializers of one registry share what their readers learn of record ids: one reads a record as
+// the other does once that one has read it, and an id without a table stays without one for both
+// until it is registered, after which both read its records.
+TEST(TypeSerializer, SerializersOfOneRegistryReadIdsAlike)
+{
+    auto first = MakeSerializer();
+    TypeSerializer second(first.Registry(), {});
+    Late late;
+    late.Value = 9;
+    const Sys::TypeInfo* known[] = {&Sys::TypeOf<Late>()};
+    TypeSerializer writerSide = TypeSerializer::Create(known);
+    const auto lateBytes = Write(writerSide, late);
+    const auto moveBytes = Write(first, SampleMove());
+    for (const TypeSerializer* reader : {&first, &second, &first}) {
+        const auto move = Read(*reader, moveBytes, moveBytes.size());
+        ASSERT_NE(move.Instance, nullptr);
+        EXPECT_EQ(static_cast<const Move&>(*move.Instance).Path, SampleMove().Path);
+        const auto unknown = Read(*reader, lateBytes, lateBytes.size());
+        EXPECT_EQ(unknown.Type, nullptr);
+        EXPECT_EQ(unknown.Id, IdOf("TypeSerializerTest.Late"));
+    }
+    ASSERT_NE(first.RegisterSimpleType(Sys::TypeOf<Late>()), nullptr);
+    for (const TypeSerializer* reader : {&second, &first}) {
+        const auto record = Read(*reader, lateBytes, lateBytes.size());
+        ASSERT_NE(record.Instance, nullptr);
+        EXPECT_EQ(static_cast<const Late&>(*record.Instance).Value, 9);
+    }
+}
+
 TEST(TypeSerializer, ErrorsAreThoseOfTheFieldTables)
 {
     EXPECT_FALSE(MakeSerializer().Errors().has_value());
