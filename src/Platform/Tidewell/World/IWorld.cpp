@@ -43,6 +43,14 @@ public:
         const Sys::TypeInfo* Type = nullptr;
     };
 
+    // Room in both buffers at the start: a battle's end lets go of dozens of objects in one step,
+    // and the buffers would otherwise grow to them one doubling after the other.
+    GarbageQueue()
+    {
+        _reports.reserve(InitialRoom);
+        _draining.reserve(InitialRoom);
+    }
+
     void Push(const Report& report) noexcept
     {
         const std::lock_guard<QueueLock> guard(_lock);
@@ -88,6 +96,8 @@ private:
             // Out of memory at an end of life: the report is lost, the process goes on.
         }
     }
+
+    static constexpr std::size_t InitialRoom = 64;
 
     QueueLock _lock;
     std::vector<Report> _reports;

@@ -89,7 +89,9 @@ void WorldWrapper::OnRootConstructed(const std::shared_ptr<WorldRootObject>& roo
 void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker)
 {
     ++commandsVersion_;
+    ClearRoutes();
     if (std::shared_ptr<IWorldCommandInvoker>* existing = invokers_.Find(&type)) {
+        LetGoOfInvoker(*existing);
         *existing = std::move(invoker);
         return;
     }
@@ -107,8 +109,25 @@ void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IW
 void WorldWrapper::UnregisterCommands()
 {
     ++commandsVersion_;
+    ClearRoutes();
+    if (running_ != nullptr) {
+        for (const Sys::TypeInfo* type : commandTypes_)
+            LetGoOfInvoker(*invokers_.Find(type));
+    }
     invokers_.Clear();
     commandTypes_.clear();
+}
+
+void WorldWrapper::LetGoOfInvoker(std::shared_ptr<IWorldCommandInvoker>& invoker) noexcept
+{
+    // The outermost call running it keeps it; the calls inside it end before that one.
+    RunningCommand* keeper = nullptr;
+    for (RunningCommand* call = running_; call != nullptr; call = call->Outer) {
+        if (call->Invoker == invoker.get())
+            keeper = call;
+    }
+    if (keeper != nullptr && !keeper->Kept)
+        keeper->Kept = std::move(invoker);
 }
 
 void WorldWrapper::SendEvent(const std::shared_ptr<WorldEvent>& evt)
@@ -135,14 +154,33 @@ void LogEventWithoutPost(std::int32_t line)
 
 bool WorldWrapper::Process(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd)
 {
-    if (!cmd)
+    const WorldCommand* raw = cmd.get();
+    if (raw == nullptr)
         return false;
-    const std::shared_ptr<IWorldCommandInvoker>* invoker = invokers_.Find(&cmd->GetType());
+    const std::type_info& cls = typeid(*raw);
+    CommandRoute& route = routes_[RouteOf(cls)];
+    IWorldCommandInvoker* invoker = route.Class == &cls ? route.Invoker : FindRoute(*raw, route);
     if (invoker == nullptr)
         return false;
-    // The table may change while the handler runs; keep this handler alive for the call.
-    const std::shared_ptr<IWorldCommandInvoker> keep = *invoker;
-    return keep->Invoke(playerId, delayInMs, cmd);
+    // Should the table let go of this handler while it runs, the call keeps it (LetGoOfInvoker).
+    struct Scope {
+        WorldWrapper& world;
+        RunningCommand call;
+        ~Scope() { world.running_ = call.Outer; }
+    } scope{*this, {invoker, running_, nullptr}};
+    running_ = &scope.call;
+    return invoker->Invoke(playerId, delayInMs, cmd);
+}
+
+IWorldCommandInvoker* WorldWrapper::FindRoute(const WorldCommand& cmd, CommandRoute& route)
+{
+    // The exact type is the class's: the route found for this command holds for its whole class.
+    const std::shared_ptr<IWorldCommandInvoker>* invoker = invokers_.Find(&cmd.GetType());
+    if (invoker == nullptr)
+        return nullptr;
+    route = CommandRoute{&typeid(cmd), invoker->get()};
+    routed_ = true;
+    return route.Invoker;
 }
 
 bool WorldWrapper::OnAdd(std::span<const AddedObject> added, std::int32_t addedCount)

@@ -8,11 +8,13 @@
 //     world.DoStep(&changes);              // handlers, Step + 1, synchronisation into `changes`
 //     ... serialize `changes` ...; changes.Clear();
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/Tidewell/World/IWorld.h"
@@ -60,7 +62,41 @@ private:
     void Abandon(std::uint32_t id, const void* object) noexcept override;
     void OnRootConstructed(const std::shared_ptr<WorldRootObject>& root) noexcept override;
 
+    // A command's class and the handler its exact type found: a command of a class seen before
+    // reaches its handler through the class's entry, without asking the command for its type and
+    // the table for the type. Emptied at every change of the table.
+    struct CommandRoute {
+        const std::type_info* Class = nullptr;
+        IWorldCommandInvoker* Invoker = nullptr;
+    };
+    static constexpr std::size_t RouteCount = 64;
+    static std::size_t RouteOf(const std::type_info& cls) noexcept
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(&cls);
+        return ((bits >> 3) ^ (bits >> 9)) & (RouteCount - 1);
+    }
+    // A Process call under way, innermost first. The table may change while a handler runs: a
+    // handler taken out of it then is kept by the outermost call running it, until that call ends.
+    struct RunningCommand {
+        IWorldCommandInvoker* Invoker;
+        RunningCommand* Outer;
+        std::shared_ptr<IWorldCommandInvoker> Kept;
+    };
+    IWorldCommandInvoker* FindRoute(const WorldCommand& cmd, CommandRoute& route);
+    void LetGoOfInvoker(std::shared_ptr<IWorldCommandInvoker>& invoker) noexcept;
+    void ClearRoutes() noexcept
+    {
+        // A root registers its handlers one by one before its first command: nothing to empty then.
+        if (routed_) {
+            routes_.fill(CommandRoute{});
+            routed_ = false;
+        }
+    }
+
     std::uint32_t idLast_ = 0;
+    std::array<CommandRoute, RouteCount> routes_{};
+    RunningCommand* running_ = nullptr;
+    bool routed_ = false;
     Sys::Dictionary<const Sys::TypeInfo*, std::shared_ptr<IWorldCommandInvoker>> invokers_;
     std::vector<const Sys::TypeInfo*> commandTypes_;
     std::uint64_t commandsVersion_ = 1;

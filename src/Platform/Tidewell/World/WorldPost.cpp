@@ -160,6 +160,9 @@ void WorldPost::ApplyChanges()
             ClassSlots* subscribers = _subscriptions.Find(slot.Type);
             if (subscribers == nullptr) {
                 subscribers = &_subscriptions.AddAbsent(slot.Type, ClassSlots());
+                // A class heard by one object is mostly heard by its kin too, a dozen or so: the
+                // row takes room for them at once rather than growing to them.
+                subscribers->_row.reserve(RowInitial);
                 ForgetClasses();
             }
             // Handed out by Subscribe after its last release, which took it out of its row; its

@@ -522,6 +522,8 @@ private:
     // An emptied set lists the way a fresh one does: a set forgets its slots when it is emptied.
     static constexpr std::size_t SpareUsers = 64;
     static constexpr std::int32_t UsersInitial = 32;
+    // The room a class's subscriber row takes when the class gets its first subscriber.
+    static constexpr std::size_t RowInitial = 16;
     std::vector<std::unique_ptr<Sys::HashSet<std::int32_t>>> _spareUsers;
     // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
     // class's, and adding it may move the others.

@@ -126,6 +126,49 @@ TEST(World, SecondHandlerReplacesTheFirstAndKeepsItsPlace)
     EXPECT_NE(world.Stub().CommandsVersion(), clearedAt) << "clearing an empty table moves it too";
 }
 
+TEST(World, HandlerLetGoOfWhileItRunsFinishesItsCall)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    // Each case takes the running handler out of the table (a replacement or a clearing), then
+    // sends a second command from inside it: the running handler's captures stay alive to the end
+    // of its call, the second command meets the table as it is now, and the handler dies with the
+    // outermost call running it.
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared" : "replaced");
+        auto held = std::make_shared<int>(7);
+        const std::weak_ptr<int> watch = held;
+        int replacements = 0;
+        std::vector<int> seen;
+        bool nestedAccepted = false;
+        bool nested = false;
+        world.RegisterCommand<PlayCommand>(
+            [&, held = std::move(held)](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>& cmd) {
+                if (nested)
+                    return true;
+                nested = true;
+                if (clear) {
+                    world.Stub().UnregisterCommands();
+                } else {
+                    world.RegisterCommand<PlayCommand>([&](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>&) {
+                        ++replacements;
+                        return true;
+                    });
+                }
+                nestedAccepted = world.Process(1, 0, Sys::MakeShared<PlayCommand>(cmd->cardIndex + 1));
+                seen.push_back(*held);
+                seen.push_back(watch.expired() ? 0 : 1);
+                return true;
+            });
+        EXPECT_TRUE(world.Process(1, 0, Sys::MakeShared<PlayCommand>(0)));
+        EXPECT_EQ(seen, (std::vector<int>{7, 1}));
+        EXPECT_EQ(nestedAccepted, !clear);
+        EXPECT_EQ(replacements, clear ? 0 : 1) << "the nested command goes to the new handler";
+        EXPECT_TRUE(watch.expired()) << "the let-go handler dies when its call ends";
+        EXPECT_EQ(world.Process(1, 0, Sys::MakeShared<PlayCommand>(0)), !clear);
+        EXPECT_EQ(replacements, clear ? 0 : 2);
+    }
+}
+
 TEST(World, InvokerRefusesACommandOfAnotherType)
 {
     const PlayCommand* received = nullptr;
