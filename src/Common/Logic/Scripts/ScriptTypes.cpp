@@ -56,7 +56,7 @@ W WordAt(const char* at) noexcept
     return value;
 }
 
-bool SameBytes(const char* a, const char* b, std::size_t size) noexcept
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t size) noexcept
 {
     using W8 = std::uint64_t;
     using W4 = std::uint32_t;
@@ -130,7 +130,9 @@ const ScriptType::Field* ScriptType::FindField(std::string_view name) const
     return fields_.Find(std::string(name));
 }
 
-const ScriptType::Field* ScriptType::FieldOfVar(const std::string& name) const
+// In line in ApplyVarsAt, its one caller: a call's own cost was most of a look-up's.
+[[gnu::always_inline]] inline const ScriptType::Field* ScriptType::FieldOfVar(const std::string& name,
+                                                                             std::size_t& next) const
 {
     // A script is made for every card of every battle, each variable of its asset looked up.
     constexpr std::size_t scanned = 8;
@@ -138,9 +140,15 @@ const ScriptType::Field* ScriptType::FieldOfVar(const std::string& name) const
         return fields_.Find(name);
     const std::size_t size = name.size();
     const char* const text = name.data();
-    for (const Field& field : scan_)
-        if (field.Name.size() == size && SameBytes(field.Name.data(), text, size))
-            return &field;
+    const std::size_t count = scan_.size();
+    // The names are distinct: a field whose name matches is the one.
+    if (next < count && scan_[next].Name.size() == size && SameBytes(scan_[next].Name.data(), text, size))
+        return &scan_[next++];
+    for (std::size_t i = 0; i < count; ++i)
+        if (scan_[i].Name.size() == size && SameBytes(scan_[i].Name.data(), text, size)) {
+            next = i + 1;
+            return &scan_[i];
+        }
     return nullptr;
 }
 
@@ -191,6 +199,7 @@ void ScriptType::ApplyVars(const Sys::Box& instance, const ScriptVars* variables
 
 void ScriptType::ApplyVarsAt(void* object, const ScriptVars& variables) const
 {
+    std::size_t next = 0;
     for (const auto& var : variables.Variables) {
         if (!var) {
             // A hole in the asset's list would otherwise stop the script from being made at all.
@@ -198,7 +207,7 @@ void ScriptType::ApplyVarsAt(void* object, const ScriptVars& variables) const
             continue;
         }
         // The name is a text already: looked up as it is, without the copy FindField makes.
-        const Field* field = FieldOfVar(var->Name);
+        const Field* field = FieldOfVar(var->Name, next);
         if (!field) {
             Core::Log::Error(Sys::Format("Skipped var (src='{0}' name='{1}')", Name(), var->Name));
             continue;

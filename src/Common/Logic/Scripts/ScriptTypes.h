@@ -100,8 +100,10 @@ private:
     mutable std::atomic<const Sys::TypeInfo*> derivesFrom_{nullptr};
     void RequireDerivesFrom(const Sys::TypeInfo& typeDst) const;
     // The field of that name for ApplyVars: among a few, compared name by name, which costs less
-    // than hashing the name; the map otherwise.
-    const Field* FieldOfVar(const std::string& name) const;
+    // than hashing the name; the map otherwise. Among a few, the field at `next` is compared
+    // first and `next` is left past the one found: an asset lists its variables mostly in the
+    // class's order, so each is then found at the first compare.
+    const Field* FieldOfVar(const std::string& name, std::size_t& next) const;
     // ApplyVars on the instance at `object`, of exactly the described class.
     void ApplyVarsAt(void* object, const ScriptVars& variables) const;
 

@@ -4,6 +4,8 @@
 
 #include "Raid/Logic/Scripts/WrapperSupport.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "Platform/Tidewell/World/IWorld.h"
@@ -50,7 +52,9 @@ FighterPtr WrapperSupport::FighterOfPlayer(const BattleContext& battle, const st
     return player ? battle.FindFighter(*player) : nullptr;
 }
 
-bool WrapperSupport::IsStrike(const Sys::TypeInfo& type)
+namespace {
+
+bool NamesStrike(const Sys::TypeInfo& type)
 {
     static constexpr std::string_view strikes[] = {"Abilities.BaseStrike", "Abilities.ConstantStrike"};
     for (const Sys::TypeInfo* level = &type; level != nullptr; level = level->BaseType()) {
@@ -63,6 +67,28 @@ bool WrapperSupport::IsStrike(const Sys::TypeInfo& type)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool WrapperSupport::IsStrike(const Sys::TypeInfo& type)
+{
+    // Asked at every ability's wrapping, of the same few classes, whose names and bases never
+    // change: each thread keeps its last answers, a slot per class picked by its description's
+    // address, and walks the names only when the slot holds another class.
+    struct Slot {
+        const Sys::TypeInfo* type = nullptr;
+        bool strike = false;
+    };
+    constexpr unsigned slotBits = 5;
+    thread_local std::array<Slot, std::size_t{1} << slotBits> slots;
+    const auto where = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type));
+    Slot& slot = slots[(where * 0x9E3779B97F4A7C15ULL) >> (64 - slotBits)];
+    if (slot.type != &type) {
+        slot.strike = NamesStrike(type);
+        slot.type = &type;
+    }
+    return slot.strike;
 }
 
 bool WrapperSupport::IsWritable(const Tidewell::WorldObject& owner)

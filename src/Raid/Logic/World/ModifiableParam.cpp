@@ -19,6 +19,15 @@ void CheckTurns(std::uint32_t turns)
             "turns", "Parameter turns must be set to 0, 1 or uint.MaxValue. Another behaviour is not supported");
 }
 
+// A card's cost is mostly a single digit: its text is that one character, without the general
+// conversion's length count.
+std::string TextOf(std::int32_t value)
+{
+    if (value >= 0 && value <= 9)
+        return std::string(1, static_cast<char>('0' + value));
+    return std::to_string(value);
+}
+
 } // namespace
 
 ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::string valueBase)
@@ -33,9 +42,13 @@ ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::string valueBase,
 }
 
 ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::int32_t valueBase)
-    : WorldObject(world), _valueBase(std::to_string(valueBase)), _valueFinal(_valueBase)
+    : WorldObject(world), _valueBase(TextOf(valueBase)), _valueFinal(_valueBase)
 {
-    _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
+    // The text of a number is read back as that number exactly when ReadPlainNumber takes it: no
+    // sign and at most nine digits. Every card of a battle's deck makes one.
+    _plainFinal = valueBase >= 0 && valueBase <= 999'999'999;
+    if (_plainFinal)
+        _plainValue = valueBase;
 }
 
 void ModifiableParam::MarkDirty() noexcept { _counter = Sys::WrappingAdd(_counter, 1); }

@@ -429,6 +429,34 @@ TEST(ScriptTypeTest, EachVariableFindsItsFieldWhateverTheClassWidth)
         {&Wide::V1, &Wide::V2, &Wide::V3, &Wide::V4, &Wide::V5, &Wide::V6, &Wide::V7, &Wide::V8});
 }
 
+// Variables listed in the class's order, one named twice (the later value stays) and a name
+// that is none between them: each still lands in its own field.
+TEST(ScriptTypeTest, VariablesInTheClassOrderOrNamedTwiceFindTheirFields)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    const ScriptType type(Sys::TypeOf<Narrow>());
+    std::vector<std::shared_ptr<ScriptVar>> vars;
+    for (std::int32_t i = 1; i <= 7; ++i) {
+        vars.push_back(ScriptVar::MakeInt("V" + std::to_string(i), 10 + i));
+        if (i == 3)
+            vars.push_back(ScriptVar::MakeInt("V", -1));
+        if (i == 5)
+            vars.push_back(ScriptVar::MakeInt("V3", 33));
+    }
+    vars.push_back(ScriptVar::MakeInt("V7", 77));
+    log.Clear();
+    const auto made = type.Instantiate<CardScript>(Vars(vars).get());
+    const auto* script = dynamic_cast<const Narrow*>(made.get());
+    ASSERT_NE(script, nullptr);
+    const std::int32_t expected[] = {11, 12, 33, 14, 15, 16, 77};
+    const std::int32_t Narrow::*fields[] = {&Narrow::V1, &Narrow::V2, &Narrow::V3, &Narrow::V4,
+                                            &Narrow::V5, &Narrow::V6, &Narrow::V7};
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(script->*fields[i], expected[i]) << "V" << i + 1;
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].content, "Skipped var (src='Narrow' name='V')");
+}
+
 // A name of the same length as a variable's that differs in one byte, first, inner or last, is
 // another name, whatever the length.
 TEST(ScriptTypeTest, ANameOfTheSameLengthMatchesOnlyByEveryByte)

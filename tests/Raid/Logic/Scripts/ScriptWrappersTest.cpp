@@ -13,6 +13,8 @@
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
+#include "Raid/Logic/Scripts/WrapperSupport.h"
+#include "Raid/Logic/Scripts/Abilities/AbilityScripts.h"
 #include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -812,4 +814,19 @@ TEST_F(WrappersFixture, EventChoicesThatAreRefusedOrUnhandledAreLogged)
     EXPECT_EQ(errors[0].content, "Choice process failed (codename='pray' event='Shrine')");
     EXPECT_EQ(errors[1].content, "Choice process failed (codename='shrug' event='Shrine')");
     EXPECT_EQ(errors[0].module, "EventWrapper");
+}
+
+// A class is a strike by its own name or a base's, asked again and again of classes in turn: each
+// keeps its own answer.
+TEST(WrapperSupportTest, AStrikeIsKnownByItsClassOrABaseAndEachClassKeepsItsAnswer)
+{
+    namespace A = Raid::Scripts::Abilities;
+    const std::pair<const Sys::TypeInfo*, bool> cases[] = {
+        {&Sys::TypeOf<A::BaseStrike>(), true},        {&Sys::TypeOf<A::BuffStarter>(), false},
+        {&Sys::TypeOf<A::BaseStrikeAndBaseBuff>(), true}, {&Sys::TypeOf<A::ConstantStrike>(), true},
+        {&Sys::TypeOf<Raid::AbilityScript>(), false},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [type, strike] : cases)
+            EXPECT_EQ(Raid::WrapperSupport::IsStrike(*type), strike) << type->FullName() << " round " << round;
 }
