@@ -1046,6 +1046,22 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                     prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
                 if constexpr (Emptied) {
                     if (leftAsHeld && priorStorage && step.Op != ReadOp::Array && i < 64) {
+                        // An empty list whose prior is empty, most of a record's lists at each
+                        // update, is left here, as ReadListOrLeave would leave it: its count, then
+                        // its element descriptor read and checked as that read checks it.
+                        if (step.Op == ReadOp::List && Remaining() >= 4 &&
+                            (_buffer[static_cast<std::size_t>(_position)] | _buffer[static_cast<std::size_t>(_position) + 1] |
+                             _buffer[static_cast<std::size_t>(_position) + 2] |
+                             _buffer[static_cast<std::size_t>(_position) + 3]) == 0 &&
+                            step.Container->Count(priorStorage) == 0) {
+                            _position += 4;
+                            TypeInfoCode code;
+                            Reference reference = Reference::Unknown;
+                            read = ReadListDescriptor(*step.Type, *step.Container, code, reference);
+                            if (read)
+                                *leftAsHeld |= std::uint64_t{1} << i;
+                            break;
+                        }
                         bool left = false;
                         read = step.Op == ReadOp::List
                                    ? ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left)
@@ -1134,6 +1150,20 @@ namespace {
     return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1] && reader.Shift(16);
 }
 
+// Whether the next four bytes are the 32-bit number at `held` (a count the data repeats), moved
+// past when they are: compared where they lie, where a read would copy them into the pair's box
+// and compare the copy. Their room is checked first, as the read checks it.
+[[gnu::always_inline]] inline bool SkipHeldNumber32(Deserializer& reader, const void* held)
+{
+    if (reader.Remaining() < 4)
+        return false;
+    const std::uint8_t* const at = reader.Memory().data() + reader.Position();
+    const std::uint32_t read = at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+    std::int32_t own;
+    std::memcpy(&own, held, sizeof(own));
+    return read == static_cast<std::uint32_t>(own) && reader.Shift(4);
+}
+
 } // namespace
 
 bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const void* storage, const void* prior,
@@ -1165,6 +1195,10 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const voi
         return int32Values ? ReadScalarAs<Sys::ValueKinds::Int32>(*this, to, step.UseFullPrecision)
                            : readScalar(*this, to, step.UseFullPrecision);
     };
+    // The entries' compare with the prior's takes a count that stays from where it lies.
+    const auto sameValue = [&](void* to, const void* held) __attribute__((always_inline)) {
+        return int32Values ? SkipHeldNumber32(*this, held) : readValue(to) && SameScalar(to, held, valueSize);
+    };
     void* const value = pair.Value.Data();
     const std::size_t stride = c.CopiedStride();
     const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
@@ -1174,7 +1208,7 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const voi
         const std::int32_t at = _position;
         if (!SkipHeldAsset(*this, c.Key(), heldKey))
             break;
-        if (!readValue(value) || !SameScalar(value, heldValue, valueSize)) {
+        if (!sameValue(value, heldValue)) {
             _position = at;
             break;
         }
@@ -1803,7 +1837,9 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                     const std::int32_t at = _position;
                     if (!SkipHeldAsset(*this, c->Key(), heldKey))
                         break;
-                    if (!readValue(*this, value, useFullPrecision) || !SameScalar(value, heldValue, valueSize)) {
+                    if (int32Values ? !SkipHeldNumber32(*this, heldValue)
+                                    : !readValue(*this, value, useFullPrecision) ||
+                                          !SameScalar(value, heldValue, valueSize)) {
                         _position = at;
                         break;
                     }

@@ -2883,6 +2883,77 @@ TEST(BinaryContainers, RecordCountsByAssetReadAgainstThePriorsEntries)
     }
 }
 
+// The same for a record's lists: an empty list against an empty prior, or the prior's assets in
+// its order, leave the prior in place and the read's own list empty; an empty list against a
+// prior that holds something, or anything against an empty prior, is read. Data cut anywhere
+// fails the read.
+TEST(BinaryContainers, RecordListsReadAgainstThePriorsLeaveOnlyWhatRepeats)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Tally>());
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto u7 = f.Object<Unit>(7);
+    using Cards = std::vector<std::shared_ptr<Card>>;
+    using Units = std::vector<std::shared_ptr<Unit>>;
+    const auto tally = [](const Cards& cards, const Units& units) {
+        Tally t;
+        t.Total = 3;
+        t.Cards = cards;
+        t.Units.assign(units.begin(), units.end());
+        return t;
+    };
+    const auto unitsOf = [](const Tally& t) {
+        Units locked;
+        for (const auto& unit : t.Units)
+            locked.push_back(unit.lock());
+        return locked;
+    };
+    constexpr std::uint64_t cardsBit = std::uint64_t{1} << 1, unitsBit = std::uint64_t{1} << 2;
+    struct Case {
+        const char* name;
+        Cards sentCards, heldCards;
+        Units sentUnits, heldUnits;
+        bool cardsLeft, unitsLeft;
+    };
+    const std::vector<Case> cases = {
+        {"both empty", {}, {}, {}, {}, true, true},
+        {"the prior's assets", {a}, {a}, {}, {}, true, true},
+        {"emptied", {}, {a}, {}, {u7}, false, false},
+        {"filled", {a}, {}, {u7}, {}, false, false},
+        {"the prior's unit", {}, {}, {u7}, {u7}, true, false},
+    };
+    for (const Case& test : cases) {
+        const Tally prior = tally(test.heldCards, test.heldUnits);
+        Serializer w = f.Writer();
+        w.WriteSerializable(Sys::Box::From(tally(test.sentCards, test.sentUnits)), true);
+        const Bytes bytes = Written(w);
+        Deserializer reader = f.Reader();
+        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+            // Twice: the second read finds the lists' descriptors known.
+            for (int round = 0; round < 2; ++round) {
+                Sys::Box into = Sys::Box::From(tally({}, {}));
+                reader.Fill(bytes, 0, static_cast<std::int32_t>(length));
+                std::uint64_t left = 0;
+                const bool read = reader.ReadSerializable(into, TypeOf<Tally>(), true, &prior, &left);
+                const std::string name = std::string(test.name) + " length " + std::to_string(length);
+                if (length < bytes.size()) {
+                    EXPECT_FALSE(read) << name;
+                    continue;
+                }
+                ASSERT_TRUE(read) << name;
+                EXPECT_EQ(reader.Remaining(), 0) << name;
+                EXPECT_EQ((left & cardsBit) != 0, test.cardsLeft) << name << " round " << round;
+                EXPECT_EQ((left & unitsBit) != 0, test.unitsLeft) << name << " round " << round;
+                const Tally& got = into.Get<Tally>();
+                EXPECT_EQ(got.Total, 3) << name;
+                EXPECT_EQ(got.Cards, test.cardsLeft ? Cards{} : test.sentCards) << name;
+                EXPECT_EQ(unitsOf(got), test.unitsLeft ? Units{} : test.sentUnits) << name;
+                EXPECT_EQ(prior.Cards, test.heldCards) << name;
+            }
+        }
+    }
+}
+
 // A prior list's assets stand for the read one by one, whichever of its entries holds none: the
 // first asset held after an empty entry is found as the read at its index, and so are the rest.
 TEST(BinaryContainers, APriorListWithEmptyEntriesStandsForTheAssetsItHolds)
