@@ -746,13 +746,16 @@ std::int32_t PlayerFighter::ChangeStatInternal(EStat type, std::int32_t change, 
                                                const WorldObjectPtr& weapon)
 {
     std::int32_t result = 0;
-    const auto owner = Owner();
     switch (type) {
     case EStat::Gold:
     case EStat::PotionsMax:
-    case EStat::Silver:
+    case EStat::Silver: {
+        // The player is taken only by the stats it keeps: a hit's block and the turn's energy are
+        // the fighter's own.
+        const auto owner = Owner();
         result = owner ? owner->ChangeStat(type, change, source, weapon, true) : 0;
         break;
+    }
     case EStat::Health:
     case EStat::HealthMax: {
         std::int32_t proficiency = 0;
@@ -760,6 +763,7 @@ std::int32_t PlayerFighter::ChangeStatInternal(EStat type, std::int32_t change, 
             const float scaled = (static_cast<float>(proficiency) * 0.01f + 1.0f) * static_cast<float>(change);
             change = Sys::SaturatingCast<std::int32_t>(Sys::RoundHalfEven(static_cast<double>(scaled)));
         }
+        const auto owner = Owner();
         result = owner ? owner->ChangeStat(type, change, source, weapon, true) : 0;
         if (result > 0 && _stats)
             _stats->AddHealReceived(result);

@@ -264,7 +264,8 @@ std::int32_t BattleLootGenerator::GenerateLootCards(Player& player, const LootGe
 LootGenerator::ResourceFilterFunc BattleLootGenerator::IsRelicSuitable(const std::shared_ptr<Player>& player) const
 {
     return [this, player](const LootGenerator::ResourcePtr& resource) {
-        if (!LootGenerator::IsRelicSuitable()(resource))
+        // Asked of each candidate of the draw: the plain test, without the shared filter's call.
+        if (!LootGenerator::IsSuitableRelic(resource.get()))
             return false;
         const auto& relic = static_cast<const Resources::Relic&>(*resource);
         return LootGeneratorExtensions::Check(_bcontext->GetScriptType(relic), player);

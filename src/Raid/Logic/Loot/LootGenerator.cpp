@@ -44,9 +44,9 @@ Sys::Array<T> ToArray(const std::vector<T>& items)
     return array;
 }
 
-bool Contains(const std::vector<std::shared_ptr<Resources::Card>>& cards, const std::shared_ptr<Resources::Card>& card)
+bool Contains(const std::vector<std::shared_ptr<Resources::Card>>& cards, const Resources::Card* card)
 {
-    return std::find(cards.begin(), cards.end(), card) != cards.end();
+    return std::any_of(cards.begin(), cards.end(), [card](const auto& held) { return held.get() == card; });
 }
 
 float RateWeightOf(const Sys::Array<ItemDropRate>& rates, Common::Resources::ERarity rarity)
@@ -337,20 +337,24 @@ bool LootGenerator::CheckLootCard(const Player& player, Resources::EBattleKind b
                                   const ResourcePtr& resource, bool checkRegularRestrictions,
                                   const std::vector<std::shared_ptr<Resources::Card>>* exclude) const
 {
-    const auto card = Sys::CachedPointerCast<Resources::Card>(resource);
-    if (!card)
+    // Every candidate of a draw is asked: the card is compared where the resource holds it, and
+    // an owner of it is taken only for the regular dungeon's restrictions, the one ask that keeps it.
+    const auto* card = Sys::CachedCast<const Resources::Card*>(resource.get());
+    if (card == nullptr)
         return false;
     if (const auto& hero = player.HData())
         for (const auto& entry : hero->StartingCards)
-            if (entry.Card == card)
+            if (entry.Card.get() == card)
                 return false;
     if (exclude != nullptr && Contains(*exclude, card))
         return false;
     if (HasAnyFlag(card->Flags, Resources::ECardFlag::Special) || card->ColorType == Resources::ECardColorType::Colorless)
         return false;
+    if (!checkRegularRestrictions)
+        return true;
     const auto dungeon = player.DungeonInfo();
-    if (checkRegularRestrictions && dungeon && dungeon->Kind == Resources::EDungeonKind::Regular)
-        return CheckRegularRestrictions(player, battleKind, card);
+    if (dungeon && dungeon->Kind == Resources::EDungeonKind::Regular)
+        return CheckRegularRestrictions(player, battleKind, Sys::CachedPointerCast<Resources::Card>(resource));
     return true;
 }
 
@@ -371,11 +375,14 @@ bool LootGenerator::IsCardDropAmountMaxReached(const Player& player, const std::
 
 const LootGenerator::ResourceFilterFunc& LootGenerator::IsRelicSuitable()
 {
-    static const ResourceFilterFunc filter = [](const ResourcePtr& resource) {
-        const auto* relic = Sys::CachedCast<const Resources::Relic*>(resource.get());
-        return relic != nullptr && !HasAnyFlag(relic->Flags, Resources::ERelicFlag::Special);
-    };
+    static const ResourceFilterFunc filter = [](const ResourcePtr& resource) { return IsSuitableRelic(resource.get()); };
     return filter;
+}
+
+bool LootGenerator::IsSuitableRelic(const Platform::Logic::Resources::Resource* resource) noexcept
+{
+    const auto* relic = Sys::CachedCast<const Resources::Relic*>(resource);
+    return relic != nullptr && !HasAnyFlag(relic->Flags, Resources::ERelicFlag::Special);
 }
 
 std::optional<std::vector<std::shared_ptr<PlayerCardEntry>>> LootGenerator::GetTransformCandidates(

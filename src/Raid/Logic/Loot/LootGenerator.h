@@ -261,6 +261,7 @@ public:
     static bool IsCardDropAmountMaxReached(const Player& player, const std::shared_ptr<Resources::Card>& card);
     // Relics without the Special flag.
     static const ResourceFilterFunc& IsRelicSuitable();
+    static bool IsSuitableRelic(const Platform::Logic::Resources::Resource* resource) noexcept;
 
     // The cards a card may turn into: for a curse every curse among `others`, else the colorless
     // or the loot candidates without the card itself and without special, basic or unremovable

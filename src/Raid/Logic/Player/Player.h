@@ -222,11 +222,12 @@ public:
     // Out of the slots into the used list, where the step destroys it.
     bool MarkPotionUsed(const std::shared_ptr<Potion>& potion);
     bool UsePotionInstant(const std::shared_ptr<Resources::Potion>& data, std::int32_t upgrade);
-    // The relics' hooks on a hit, in relic-list order.
+    // The relics' hooks on a hit, in relic-list order, over the relics held when the hit came
+    // (each kept alive until the walk ends). Nothing of the player itself changes.
     void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& attacker,
-                            EDamageModifier modify);
+                            EDamageModifier modify) const;
     void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
-                             EDamageModifier modify);
+                             EDamageModifier modify) const;
 
     // ---- Stats, wallet and prices ----
     // False, and the int minimum, for a stat the player does not keep.

@@ -3,6 +3,9 @@
 #include "Raid/Logic/Player/Player.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/RaidEvents.h"
@@ -22,6 +25,45 @@ void Send(Tidewell::IWorld* world, const WorldObjectPtr& player, const std::shar
     (*evt).*field = item;
     world->SendEvent(evt);
 }
+
+// The relics of a player as a walk over them starts, each kept alive until the walk ends, as a
+// copy of the list keeps them: a hook may gain or lose a relic meanwhile. A hit walks them twice,
+// so a few are held in place rather than in a list made and freed each time; they are let go of
+// first to last, as a list lets go of its items.
+class HeldRelics {
+public:
+    explicit HeldRelics(const std::vector<std::shared_ptr<Relic>>& relics) : _count(relics.size())
+    {
+        if (_count > few) {
+            _more = relics;
+            return;
+        }
+        for (std::size_t i = 0; i < _count; ++i)
+            std::construct_at(&_slots[i].relic, relics[i]);
+    }
+    ~HeldRelics()
+    {
+        if (_count <= few)
+            for (std::size_t i = 0; i < _count; ++i)
+                std::destroy_at(&_slots[i].relic);
+    }
+    HeldRelics(const HeldRelics&) = delete;
+    HeldRelics& operator=(const HeldRelics&) = delete;
+
+    const std::shared_ptr<Relic>* begin() const noexcept { return _count > few ? _more.data() : &_slots[0].relic; }
+    const std::shared_ptr<Relic>* end() const noexcept { return begin() + _count; }
+
+private:
+    static constexpr std::size_t few = 8;
+    union Slot {
+        Slot() noexcept {}
+        ~Slot() {}
+        std::shared_ptr<Relic> relic;
+    };
+    std::size_t _count;
+    Slot _slots[few];
+    std::vector<std::shared_ptr<Relic>> _more;
+};
 
 bool IsDungeonRelic(const Resources::Relic& relic)
 {
@@ -149,17 +191,19 @@ void Player::RemoveRelic(const std::shared_ptr<Relic>& relic)
 }
 
 void Player::ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& attacker,
-                                EDamageModifier modify)
+                                EDamageModifier modify) const
 {
-    for (const auto& relic : std::vector(_relics))
+    const HeldRelics held(_relics);
+    for (const auto& relic : held)
         if (RelicWrapper* script = relic->Script())
             script->ModifyIncomeDamage(source, damage, attacker, modify);
 }
 
 void Player::ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
-                                 EDamageModifier modify)
+                                 EDamageModifier modify) const
 {
-    for (const auto& relic : std::vector(_relics))
+    const HeldRelics held(_relics);
+    for (const auto& relic : held)
         if (RelicWrapper* script = relic->Script())
             script->ModifyOutcomeDamage(source, damage, target, modify);
 }

@@ -632,13 +632,14 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
         Damage damage(amount, modify != EDamageModifier::Piercing, 1.5f);
         if (attackerFighter) {
             attackerFighter->Buffs().ModifyOutcomeDamage(weapon, damage, victim, modify);
-            if (const auto owner = attackerPlayer ? attackerPlayer->Owner() : nullptr)
+            // The raid holds its players: read where it holds them, no owner taken per hit.
+            if (const Player* owner = attackerPlayer ? attackerPlayer->PeekOwner() : nullptr)
                 owner->ModifyOutcomeDamage(weapon, damage, victim, modify);
         }
         victim->Buffs().ModifyIncomeDamage(weapon, damage, modify);
         if (attackerFighter)
             if (const auto* victimPlayer = Sys::CachedCast<const PlayerFighter*>(victim.get()))
-                if (const auto owner = victimPlayer->Owner())
+                if (const Player* owner = victimPlayer->PeekOwner())
                     owner->ModifyIncomeDamage(weapon, damage, attackerFighter, modify);
         const DamageResult result = victim->DealDamage(damage, attacker, weapon);
         DamageInfo info;

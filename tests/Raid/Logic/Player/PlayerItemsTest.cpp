@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
@@ -31,6 +35,36 @@ public:
     void OnApply() override { Applied().push_back("relic"); }
 };
 
+// Adds one to each hit it sees, and runs the test's action on a hit before it adds.
+class HitRelic final : public Raid::RelicScript {
+    SYS_OBJECT(HitRelic)
+public:
+    HitRelic() = default;
+    void ModifyIncomeDamage(const Raid::WorldObjectPtr&, Raid::Damage& damage, const Raid::FighterPtr&,
+                            Raid::EDamageModifier) override
+    {
+        Hit(damage);
+    }
+    void ModifyOutcomeDamage(const Raid::WorldObjectPtr&, Raid::Damage& damage, const Raid::FighterPtr&,
+                             Raid::EDamageModifier) override
+    {
+        Hit(damage);
+    }
+    static std::function<void()>& OnHit()
+    {
+        static std::function<void()> action;
+        return action;
+    }
+
+private:
+    static void Hit(Raid::Damage& damage)
+    {
+        if (const auto action = std::exchange(OnHit(), nullptr))
+            action();
+        ++damage.Amount;
+    }
+};
+
 class NotePotion final : public Raid::PotionScript {
     SYS_OBJECT(NotePotion)
 public:
@@ -43,6 +77,7 @@ public:
 } // namespace PlayerTest
 
 RAID_DOUBLE_TYPE(PlayerTest::NoteRelic, "PlayerTest.NoteRelic", Raid::RelicScript)
+RAID_DOUBLE_TYPE(PlayerTest::HitRelic, "PlayerTest.HitRelic", Raid::RelicScript)
 SYS_DEFINE_TYPE(PlayerTest::NotePotion, "PlayerTest.NotePotion")
 {
     t.Module("PlayerTest").Base<Raid::PotionScript>();
@@ -61,6 +96,7 @@ struct ItemsFixture : PlayerFixture {
     {
         static const bool registered = [] {
             Common::ScriptTypes::RegisterScript(Sys::TypeOf<NoteRelic>());
+            Common::ScriptTypes::RegisterScript(Sys::TypeOf<HitRelic>());
             Common::ScriptTypes::RegisterScript(Sys::TypeOf<NotePotion>());
             return true;
         }();
@@ -332,6 +368,32 @@ TEST_F(ItemsFixture, RelicsCountFindsAndSpendBonusUpgrades)
     EXPECT_EQ(worn->Eval("relic.value + relic.upgrade").ToInt32(), 4);
     EXPECT_FALSE(worn->Eval("relic.is_max_upgrade").ToBoolean());
     EXPECT_EQ(worn->Eval("owner.Id").ToInt32(), static_cast<std::int32_t>(player->Id()));
+}
+
+// A hit's hooks walk the relics held when it came, a few or many: a hook that takes a relic away
+// leaves the walk whole, the relic gone hooks no more and the ones after it still do.
+TEST_F(ItemsFixture, AHitWalksTheRelicsHeldWhenItCameThoughAHookRemovesOne)
+{
+    for (const std::size_t count : {std::size_t{3}, std::size_t{12}})
+        for (const bool income : {true, false}) {
+            const auto player = Make(Creation());
+            for (std::size_t i = 0; i < count; ++i)
+                player->Give(scene.Item<Res::Relic>("Hit" + std::to_string(count) + (income ? "i" : "o") +
+                                                        std::to_string(i),
+                                                    "HitRelic"),
+                             0, false, false);
+            ASSERT_EQ(player->Relics().size(), count);
+            const auto second = player->Relics()[1];
+            HitRelic::OnHit() = [&] { player->RemoveRelic(second); };
+            Raid::Damage damage(0, true, 1.5f);
+            if (income)
+                player->ModifyIncomeDamage(nullptr, damage, nullptr, Raid::EDamageModifier::Standard);
+            else
+                player->ModifyOutcomeDamage(nullptr, damage, nullptr, Raid::EDamageModifier::Standard);
+            EXPECT_EQ(damage.Amount, static_cast<std::int32_t>(count) - 1) << count << income;
+            EXPECT_TRUE(second->IsDestroyed());
+            EXPECT_EQ(player->Relics().size(), count - 1);
+        }
 }
 
 TEST_F(ItemsFixture, PotionsNeedASlotUnlessInstantAndAreUsedWhereTheyWork)
