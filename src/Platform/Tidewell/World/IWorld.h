@@ -126,8 +126,8 @@ public:
     template <class T>
     bool WouldSend()
     {
-        return _recordEvents || _post == nullptr || _post->IsPosting() ||
-               (!_post->KnownUnheard(typeid(T)) && _post->WouldPost(typeid(T), &Sys::TypeOf<T>));
+        WorldPost* const post = _askedPost;
+        return post == nullptr || post->WouldPost(typeid(T), &Sys::TypeOf<T>);
     }
 
     // SendEvent of the event `make(about's owner, data)` of exactly class T, made only when sending
@@ -155,7 +155,11 @@ public:
     // no one reads (stepped without a change set, with no serializer) need not keep its events
     // until the synchronisation: each then lives as long as its sender holds it. Such a world is
     // synchronised without a change set only.
-    void RecordEvents(bool value) noexcept { _recordEvents = value; }
+    void RecordEvents(bool value) noexcept
+    {
+        _recordEvents = value;
+        _askedPost = value ? nullptr : _post;
+    }
     bool RecordsEvents() const noexcept { return _recordEvents; }
 
     // ---- Update handlers (ignored without CanSubscribe) ----
@@ -217,7 +221,11 @@ protected:
     virtual void Abandon(std::uint32_t id, const void* object) noexcept;
     // The post that Post() answers, told once by the implementation that owns it: the senders of
     // a step ask WouldSend a few thousand times, and this spares each ask a virtual call.
-    void AttachPost(WorldPost* post) noexcept { _post = post; }
+    void AttachPost(WorldPost* post) noexcept
+    {
+        _post = post;
+        _askedPost = _recordEvents ? nullptr : post;
+    }
 
 private:
     // SendMade in a world that records no events, once WouldSend has said yes: inside a delivery
@@ -237,6 +245,9 @@ private:
     float _stepTime = 0;
     bool _recordEvents = true;
     WorldPost* _post = nullptr;
+    // The post WouldSend asks, null where it answers yes without asking: the world records its
+    // events or has no post. Both facts in one word spare every ask a load and a test.
+    WorldPost* _askedPost = nullptr;
 };
 
 // `world` when an event of exactly class E sent in it now would do anything (IWorld::WouldSend),

@@ -204,6 +204,11 @@ void WorldPost::ApplyChanges()
     _changes.clear();
 }
 
+bool WorldPost::WouldPostFar(const std::type_info& id, const Sys::TypeInfo& (*type)())
+{
+    return WouldPostOf(id, type);
+}
+
 void WorldPost::ForgetClasses() noexcept
 {
     for (const std::uint8_t at : _knownUsed) {

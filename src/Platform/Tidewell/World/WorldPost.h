@@ -318,10 +318,20 @@ public:
     }
     // The same with the class's registration given by `type()`, which is called only where the
     // class is not remembered: a sender that asks in line (IWorld::WouldSend) then spares the
-    // registration's call at every ask.
+    // registration's call at every ask. The answers known at once (a delivery under way, a class
+    // remembered with nothing waiting) take no call; the rest, which apply the waiting changes or
+    // look the class up, are out of line, so that the frequent ask saves and restores no registers.
     bool WouldPost(const std::type_info& id, const Sys::TypeInfo& (*type)())
     {
-        return WouldPostOf(id, type);
+        if (_postIndex >= 0)
+            return true;
+        if (_changes.empty()) {
+            const KnownClass* const pair = KnownOf(id);
+            const KnownClass* const known = pair[0].id == &id ? pair : pair[1].id == &id ? pair + 1 : nullptr;
+            if (known != nullptr)
+                return known->subscribers != nullptr && known->subscribers->Count() != 0;
+        }
+        return WouldPostFar(id, type);
     }
     // Whether posting an event of exactly class `id` now is known to call and queue nothing: no
     // delivery under way, no change waiting, and the class remembered with no subscriber. False
@@ -418,6 +428,8 @@ private:
     static constexpr std::size_t KnownClasses = 256;
 
     void ApplyChanges();
+    // WouldPost past the answers known at once.
+    [[gnu::noinline]] bool WouldPostFar(const std::type_info& id, const Sys::TypeInfo& (*type)());
     // The slot of an index the pool has handed out.
     Slot& SlotOf(std::int32_t index) noexcept { return *_slotPlaces[static_cast<std::size_t>(index)]; }
     // Lists the places of the slots the pool has made since the last call.

@@ -432,6 +432,8 @@ TEST(World, WouldSendTellsWhetherSendingAnEventDoesAnything)
     EXPECT_FALSE(core.WouldSend<HitEvent>()) << "an unsubscription waiting";
     core.SendEvent(Sys::MakeShared<HealEvent>(nullptr, 3));
     EXPECT_FALSE(core.WouldSend<HitEvent>()) << "a class whose subscribers left";
+    core.RecordEvents(true);
+    EXPECT_TRUE(core.WouldSend<HitEvent>()) << "recorded again";
 
     World<Root> withoutPost(0, EWorldFlags::WritableMask);
     withoutPost.Stub().RecordEvents(false);
