@@ -14,6 +14,7 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/PublishedPlaces.h"
 #include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
@@ -1226,48 +1227,24 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
 }
 
 // Slots as a writer works them out before its first write of their types (nothing learnt yet),
-// one per type: each is made before it is published (release), read after it is found (acquire),
-// never changed, and freed with the table. A type that finds its places taken is worked out by
-// each writer itself.
+// one per type, in published places (Detail::PublishedPlaces).
 class SharedContainerSlots {
 public:
-    static constexpr std::size_t Places = 512;
-    SharedContainerSlots() = default;
-    SharedContainerSlots(const SharedContainerSlots&) = delete;
-    SharedContainerSlots& operator=(const SharedContainerSlots&) = delete;
-    ~SharedContainerSlots()
-    {
-        for (std::atomic<const Serializer::ContainerSlot*>& place : _places)
-            delete place.load(std::memory_order_relaxed);
-    }
     // The slot of `type`, or null; `empty` is then the place where it may be published, if any.
     const Serializer::ContainerSlot* Find(const Sys::TypeInfo& type,
                                           std::atomic<const Serializer::ContainerSlot*>*& empty) noexcept
     {
-        empty = nullptr;
-        for (std::size_t probe = 0, at = static_cast<std::size_t>(Sys::MixAddress(&type) >> 40) % Places;
-             probe < Places; ++probe, at = (at + 1) % Places) {
-            const Serializer::ContainerSlot* held = _places[at].load(std::memory_order_acquire);
-            if (!held) {
-                empty = &_places[at];
-                return nullptr;
-            }
-            if (held->Type == &type)
-                return held;
-        }
-        return nullptr;
+        return _places.Find(
+            static_cast<std::size_t>(Sys::MixAddress(&type) >> 40),
+            [&type](const Serializer::ContainerSlot& held) { return held.Type == &type; }, empty);
     }
-    // Another thread's slot may have come first: the place is then left to it.
     static void Publish(std::atomic<const Serializer::ContainerSlot*>& place, const Serializer::ContainerSlot& slot)
     {
-        auto made = std::make_unique<const Serializer::ContainerSlot>(slot);
-        const Serializer::ContainerSlot* none = nullptr;
-        if (place.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel, std::memory_order_relaxed))
-            made.release();
+        Detail::Publish(place, slot);
     }
 
 private:
-    std::atomic<const Serializer::ContainerSlot*> _places[Places]{};
+    Detail::PublishedPlaces<Serializer::ContainerSlot, 512> _places;
 };
 
 std::shared_ptr<SharedContainerSlots> Serializer::MakeSharedContainerSlots()

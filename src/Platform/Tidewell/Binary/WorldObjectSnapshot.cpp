@@ -440,6 +440,7 @@ std::uint32_t WorldObjectSnapshot::ShiftedFlip(std::uint32_t flipped, std::size_
 #endif
 }
 
+#if defined(TIDEWELL_FOLDED_CRC)
 namespace {
 
 // An entry's latest CRC put over the word at `at` where the two differ: whether they did, and the
@@ -456,7 +457,6 @@ namespace {
 
 } // namespace
 
-#if defined(TIDEWELL_FOLDED_CRC)
 // The reduction is linear: the products of the flips within the first table's reach are summed
 // unreduced (each fits 63 bits) and reduced once; a flip past it is shifted on its own.
 __attribute__((target("pclmul,avx"))) std::uint32_t WorldObjectSnapshot::PutChangedCrcs(
@@ -488,21 +488,14 @@ __attribute__((target("pclmul,avx"))) std::uint32_t WorldObjectSnapshot::PutChan
     return FoldedRegister64(_mm_slli_epi64(products, 1)) ^ far;
 }
 #else
+// Never asked: CanShiftFlip answers no without the folds, as for ShiftedFlip.
 std::uint32_t WorldObjectSnapshot::PutChangedCrcs(std::span<WorldObjectSnapshot* const> entries, std::uint8_t* words,
                                                   std::size_t count) noexcept
 {
-    std::uint32_t moved = 0;
-    for (WorldObjectSnapshot* const changed : entries) {
-        WorldObjectSnapshot& entry = *changed;
-        if (entry.IsRemoved() || entry._place >= count)
-            continue;
-        if (entry.IsDirty())
-            entry.UpdateCrc();
-        std::uint32_t was = 0;
-        if (PutChangedCrc(entry, words + 4 * std::size_t{entry._place}, was))
-            moved ^= ShiftedFlip(was ^ entry.Crc(), count - 1 - entry._place);
-    }
-    return moved;
+    (void)entries;
+    (void)words;
+    (void)count;
+    return 0;
 }
 #endif
 

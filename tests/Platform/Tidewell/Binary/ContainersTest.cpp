@@ -3386,6 +3386,33 @@ TEST(BinaryContainers, NumbersOfFourBytesAtEveryLength)
     check(Sys::Array<std::int32_t>{-7, 0x7FFFFFFF, 0, -2}, Sys::Array<std::int32_t>{}, "an array of signed numbers");
 }
 
+namespace {
+
+// Four threads at once, each running three rounds of `round(t, got)` (which appends one outcome a
+// case, the cases taken from place t on): each must get what a reader or writer of its own got, in
+// `expected`, case by case.
+template <class Outcome, class Round>
+void ExpectAlikeOnThreads(const std::vector<Outcome>& expected, Round round)
+{
+    constexpr std::size_t kThreads = 4;
+    std::array<std::vector<Outcome>, kThreads> got;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < 3; ++r)
+                round(t, got[t]);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(got[t].size(), 3 * expected.size());
+        for (std::size_t k = 0; k < got[t].size(); ++k)
+            EXPECT_EQ(got[t][k], expected[(k + t) % expected.size()]) << "thread " << t << " case " << k;
+    }
+}
+
+} // namespace
+
 // Writers that share their registry's container slots, on several threads at once and each meeting
 // the types in its own order, write every container as a writer of its own does; a type a writer
 // knows by a shared slot of one kind is still refused as another.
@@ -3426,28 +3453,14 @@ TEST(BinaryContainers, WritersSharingTheirRegistrysContainerSlotsWriteAlike)
         w.ShareContainerSlots(f.registry->WriterContainerSlots());
         return w;
     };
-    constexpr std::size_t kThreads = 4;
-    std::array<std::vector<Bytes>, kThreads> written;
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 3; ++round) {
-                Serializer w = shared();
-                for (std::size_t i = 0; i < writes.size(); ++i) {
-                    w.Reset();
-                    writes[(i + t) % writes.size()](w);
-                    written[t].push_back(Written(w));
-                }
-            }
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    for (std::size_t t = 0; t < kThreads; ++t) {
-        ASSERT_EQ(written[t].size(), 3 * writes.size());
-        for (std::size_t k = 0; k < written[t].size(); ++k)
-            EXPECT_EQ(written[t][k], expected[(k + t) % writes.size()]) << "thread " << t << " write " << k;
-    }
+    ExpectAlikeOnThreads(expected, [&](std::size_t t, std::vector<Bytes>& written) {
+        Serializer w = shared();
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            w.Reset();
+            writes[(i + t) % writes.size()](w);
+            written.push_back(Written(w));
+        }
+    });
     Serializer w = shared();
     EXPECT_THROW(w.WriteArray(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
     EXPECT_THROW(w.WriteDictionary(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
@@ -3591,26 +3604,12 @@ TEST(BinaryContainers, ReadersSharingTheirRegistrysTablesReadAlike)
         r.ShareReadTables(f.registry->ReaderTables());
         return r;
     };
-    constexpr std::size_t kThreads = 4;
-    std::array<std::vector<ReadOutcome>, kThreads> read;
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 3; ++round) {
-                for (std::size_t i = 0; i < cases.size(); ++i) {
-                    const Case& c = cases[(i + t) % cases.size()];
-                    read[t].push_back(c.read(f, shared(), c.data));
-                }
-            }
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    for (std::size_t t = 0; t < kThreads; ++t) {
-        ASSERT_EQ(read[t].size(), 3 * cases.size());
-        for (std::size_t k = 0; k < read[t].size(); ++k)
-            EXPECT_EQ(read[t][k], expected[(k + t) % cases.size()]) << "thread " << t << " read " << k;
-    }
+    ExpectAlikeOnThreads(expected, [&](std::size_t t, std::vector<ReadOutcome>& read) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[(i + t) % cases.size()];
+            read.push_back(c.read(f, shared(), c.data));
+        }
+    });
 
     // The list of notes with its type id made one no table has, and with its code made a single object's.
     const std::uint32_t id = f.registry->GetCrcByType(TypeOf<Note>());
