@@ -213,9 +213,6 @@ bool CanFoldCrc() noexcept
     return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("avx");
 }
 
-// Set once at start-up; a checksum taken before then (false) only goes to the library.
-const bool FoldCrc = CanFoldCrc();
-
 // The block before the sixteen bytes at `next`, carried past them by `fold16`, added to them.
 [[gnu::always_inline]] __attribute__((target("pclmul,avx"))) inline __m128i FoldInto(__m128i x, __m128i fold16,
                                                                                      const std::uint8_t* next) noexcept
@@ -224,14 +221,12 @@ const bool FoldCrc = CanFoldCrc();
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(next)));
 }
 
-// The register, from a start of zero, after the message whose last sixteen bytes, folded, are `x`.
-[[gnu::always_inline]] __attribute__((target("pclmul,avx"))) inline std::uint32_t FoldedRegister(__m128i x) noexcept
+// The register, from a start of zero, after the message whose last 64 bits, folded, are the low
+// half of `x` (the upper half zero): to 32 bits with x^64 mod P, then the reflected Barrett
+// reduction.
+[[gnu::always_inline]] __attribute__((target("pclmul,avx"))) inline std::uint32_t FoldedRegister64(__m128i x) noexcept
 {
-    // A block's fold constants, whose upper half folds 128 bits to 64.
-    const __m128i fold16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
     const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
-    // 128 bits to 64, then to 32 with x^64 mod P, then the reflected Barrett reduction.
-    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold16, 0x10));
     x = _mm_xor_si128(_mm_srli_si128(x, 4),
                       _mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, 0x0163cd6124), 0x00));
     const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
@@ -240,10 +235,19 @@ const bool FoldCrc = CanFoldCrc();
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(x, t), 4)));
 }
 
+// The register, from a start of zero, after the message whose last sixteen bytes, folded, are `x`:
+// 128 bits to 64 by a block's fold constants (their upper half), then as above.
+[[gnu::always_inline]] __attribute__((target("pclmul,avx"))) inline std::uint32_t FoldedRegister(__m128i x) noexcept
+{
+    const __m128i fold16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    return FoldedRegister64(_mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold16, 0x10)));
+}
+
 // The CRC of 1 to FoldedCrcMaxSize bytes: a message padded in front to whole blocks of sixteen,
 // each block folded into the next, and the last 128 bits reduced to the register. The
 // three-operand forms (AVX) spare a copy of the register in each fold.
-__attribute__((target("pclmul,avx"))) std::uint32_t FoldedCrc(const std::uint8_t* p, std::size_t n) noexcept
+[[gnu::always_inline]] __attribute__((target("pclmul,avx"))) inline std::uint32_t FoldedCrc(const std::uint8_t* p,
+                                                                                           std::size_t n) noexcept
 {
     // x^(128+32) and x^(128-32) mod P (bit-reflected, shifted), for one block's fold.
     const __m128i fold16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
@@ -354,7 +358,7 @@ __attribute__((target("pclmul,avx"))) std::uint32_t FoldedTimes(std::uint32_t fl
 {
     const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(flipped)),
                                                  _mm_cvtsi32_si128(static_cast<int>(power)), 0x00);
-    return FoldedRegister(_mm_slli_si128(_mm_slli_epi64(product, 1), 8));
+    return FoldedRegister64(_mm_slli_epi64(product, 1));
 }
 
 // The register, from zero, after the word `flipped` and `wordsAfter` zero words: the word times
@@ -374,21 +378,45 @@ __attribute__((target("pclmul,avx"))) std::uint32_t FoldedShift(std::uint32_t fl
 }
 #endif
 
-// The library's CRC of a content of at least one byte.
-std::uint32_t ContentCrc(const std::uint8_t* data, std::size_t size) noexcept
+// The library's CRC of a content, 0 for none.
+std::uint32_t LibraryCrc(const std::uint8_t* data, std::size_t size) noexcept
 {
-#if defined(TIDEWELL_FOLDED_CRC)
-    if (size <= FoldedCrcMaxSize && FoldCrc)
-        return FoldedCrc(data, size);
-#endif
-    return Platform::Security::Cryptography::Crc32::Compute(std::span<const std::uint8_t>(data, size));
+    return size == 0 ? 0u
+                     : Platform::Security::Cryptography::Crc32::Compute(std::span<const std::uint8_t>(data, size));
 }
+
+using ContentCrcFunc = std::uint32_t (*)(const std::uint8_t*, std::size_t) noexcept;
+
+#if defined(TIDEWELL_FOLDED_CRC)
+// The same, folded here up to FoldedCrcMaxSize bytes: chosen only where the processor has the
+// folds' instructions, so that the test of its size is the only one before them.
+__attribute__((target("pclmul,avx"))) std::uint32_t FoldedOrLibraryCrc(const std::uint8_t* data,
+                                                                       std::size_t size) noexcept
+{
+    if (size - 1 >= FoldedCrcMaxSize)
+        return LibraryCrc(data, size);
+    return FoldedCrc(data, size);
+}
+#endif
+
+// The CRC of a content, as chosen at start-up; a checksum taken before then goes to the library.
+constinit ContentCrcFunc ContentCrc = LibraryCrc;
+
+#if defined(TIDEWELL_FOLDED_CRC)
+// Whether the folds are taken: set once at start-up, with the CRC of contents.
+const bool FoldCrc = [] {
+    if (!CanFoldCrc())
+        return false;
+    ContentCrc = FoldedOrLibraryCrc;
+    return true;
+}();
+#endif
 
 } // namespace
 
 std::uint32_t WorldObjectSnapshot::Checksum(std::span<const std::uint8_t> bytes) noexcept
 {
-    return bytes.empty() ? 0u : ContentCrc(bytes.data(), bytes.size());
+    return ContentCrc(bytes.data(), bytes.size());
 }
 
 bool WorldObjectSnapshot::CanShiftFlip(std::size_t wordsAfter) noexcept
@@ -411,6 +439,65 @@ std::uint32_t WorldObjectSnapshot::ShiftedFlip(std::uint32_t flipped, std::size_
     return 0;
 #endif
 }
+
+#if defined(TIDEWELL_FOLDED_CRC)
+namespace {
+
+// An entry's latest CRC put over the word at `at` where the two differ: whether they did, and the
+// word it replaced (`was`).
+[[gnu::always_inline]] inline bool PutChangedCrc(const WorldObjectSnapshot& entry, std::uint8_t* at,
+                                                 std::uint32_t& was) noexcept
+{
+    was = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+    if (was == entry.Crc())
+        return false;
+    Detail::PutLittleEndian(at, entry.Crc());
+    return true;
+}
+
+} // namespace
+
+// The reduction is linear: the products of the flips within the first table's reach are summed
+// unreduced (each fits 63 bits) and reduced once; a flip past it is shifted on its own.
+__attribute__((target("pclmul,avx"))) std::uint32_t WorldObjectSnapshot::PutChangedCrcs(
+    std::span<WorldObjectSnapshot* const> entries, std::uint8_t* words, std::size_t count) noexcept
+{
+    __m128i products = _mm_setzero_si128();
+    std::uint32_t far = 0;
+    for (WorldObjectSnapshot* const changed : entries) {
+        WorldObjectSnapshot& entry = *changed;
+        // Marked removed before the words were taken (after, the store would be reshaped), or
+        // added since: no place there.
+        if (entry.IsRemoved() || entry._place >= count)
+            continue;
+        if (entry.IsDirty())
+            entry.UpdateCrc();
+        std::uint32_t was = 0;
+        if (!PutChangedCrc(entry, words + 4 * std::size_t{entry._place}, was))
+            continue;
+        const std::uint32_t flipped = was ^ entry.Crc();
+        const std::size_t after = count - 1 - entry._place;
+        if (after < ShiftedWordsMax) {
+            products = _mm_xor_si128(products, _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(flipped)),
+                                                                    _mm_cvtsi32_si128(static_cast<int>(WordPowers[after])),
+                                                                    0x00));
+        } else {
+            far ^= FoldedShift(flipped, after);
+        }
+    }
+    return FoldedRegister64(_mm_slli_epi64(products, 1)) ^ far;
+}
+#else
+// Never asked: CanShiftFlip answers no without the folds, as for ShiftedFlip.
+std::uint32_t WorldObjectSnapshot::PutChangedCrcs(std::span<WorldObjectSnapshot* const> entries, std::uint8_t* words,
+                                                  std::size_t count) noexcept
+{
+    (void)entries;
+    (void)words;
+    (void)count;
+    return 0;
+}
+#endif
 
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
 {

@@ -96,9 +96,7 @@ public:
     // checksum walk takes it for each entry changed since the walk before.
     void UpdateCrc()
     {
-        const auto slot = static_cast<std::size_t>(Latest());
-        _crc = Checksum(std::span<const std::uint8_t>(_contents[slot],
-                                                      static_cast<std::size_t>(std::max(_sizes[slot], 0))));
+        _crc = Checksum(ContentPrevious());
         _flags &= ~DirtyFlag;
     }
     // The CRC-32 of `bytes` that Crc32::Compute gives (0 for none): a content's checksum, and the
@@ -110,6 +108,13 @@ public:
     // by `wordsAfter` more, has the bits of `flipped` flipped (the CRC is linear in its message):
     // a store's checksum after a few of its entries changed, without the others read again.
     static std::uint32_t ShiftedFlip(std::uint32_t flipped, std::size_t wordsAfter) noexcept;
+    // For the entries changed since a store's checksum input was taken (`words`: its `count` CRC
+    // words, in the entries' places): each one's CRC brought up to date and put in its place, and
+    // the XOR of ShiftedFlip of each word's change, which is what the input's checksum moves by.
+    // Entries marked removed, or without a place among the words, are passed over. Only where
+    // CanShiftFlip answers for `count` words; the shifts' products are added before one reduction.
+    static std::uint32_t PutChangedCrcs(std::span<WorldObjectSnapshot* const> entries, std::uint8_t* words,
+                                        std::size_t count) noexcept;
     // Takes back the last Serialize or Update: the content before it is the latest again. The
     // slot that held the one before that is left empty, so only one step can be taken back; the
     // next content goes into it.

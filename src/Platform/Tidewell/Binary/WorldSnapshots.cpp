@@ -227,24 +227,10 @@ std::uint32_t WorldSnapshots::UpdateChangedCrc()
 {
     if (_changed.LeftPlace != NoPlace)
         return UpdateLeftCrc();
-    std::uint32_t crc = _baseCrc;
-    std::uint8_t* const words = crcCache_.data() + 4;
-    for (std::size_t i = 0; i < _changed.Count; ++i) {
-        WorldObjectSnapshot& entry = *_changed.Entries[i];
-        // Marked removed before the last walk (after it, the store would be reshaped), or added
-        // since: no place there.
-        if (entry.IsRemoved() || entry._place >= _baseCount)
-            continue;
-        if (entry.IsDirty())
-            entry.UpdateCrc();
-        std::uint8_t* const at = words + 4 * std::size_t{entry._place};
-        const std::uint32_t was = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-                                  std::uint32_t{at[3]} << 24;
-        if (was == entry.Crc())
-            continue;
-        crc ^= WorldObjectSnapshot::ShiftedFlip(was ^ entry.Crc(), _baseCount - 1 - entry._place);
-        PutLittleEndian(at, entry.Crc());
-    }
+    // The entries changed since, put in their places: the checksum moves by their words' changes.
+    std::uint32_t crc = _baseCrc ^ WorldObjectSnapshot::PutChangedCrcs(
+                                       std::span<WorldObjectSnapshot* const>(_changed.Entries.data(), _changed.Count),
+                                       crcCache_.data() + 4, _baseCount);
     _changed.Count = 0;
     if (_appended > 0) {
         // The count's word changes, and the new entries' CRCs follow: the CRC of two messages
@@ -300,8 +286,10 @@ std::uint32_t WorldSnapshots::UpdateLeftCrc()
         crcCache_.resize(need);
     std::uint8_t* const begin = crcCache_.data();
     std::uint32_t place = from;
-    for (std::size_t i = at; i < _active.size(); ++i) {
-        if (PutCounted(*_active[i], begin + 4 + 4 * std::size_t{place}, place))
+    // The list's ends in locals: the CRCs taken on the way would have them read again each turn.
+    WorldObjectSnapshot* const* const last = _active.data() + _active.size();
+    for (WorldObjectSnapshot* const* entry = _active.data() + at; entry != last; ++entry) {
+        if (PutCounted(**entry, begin + 4 + 4 * std::size_t{place}, place))
             ++place;
     }
     PutLittleEndian(begin, place);
