@@ -3388,6 +3388,17 @@ TEST(BinaryContainers, NumbersOfFourBytesAtEveryLength)
 
 namespace {
 
+// The registry of `f` with the note's and the point's tables, and a note to write.
+std::shared_ptr<Note> NoteAndPointRegistered(Fixture& f)
+{
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    return note;
+}
+
 // Four threads at once, each running three rounds of `round(t, got)` (which appends one outcome a
 // case, the cases taken from place t on): each must get what a reader or writer of its own got, in
 // `expected`, case by case.
@@ -3419,11 +3430,7 @@ void ExpectAlikeOnThreads(const std::vector<Outcome>& expected, Round round)
 TEST(BinaryContainers, WritersSharingTheirRegistrysContainerSlotsWriteAlike)
 {
     Fixture f;
-    f.registry->RegisterSimpleType(TypeOf<Note>());
-    f.registry->RegisterSimpleType(TypeOf<Point>());
-    auto note = Sys::MakeShared<Note>();
-    note->Text = "hi";
-    note->Level = 3;
+    const auto note = NoteAndPointRegistered(f);
     const std::vector<std::shared_ptr<Note>> notes{note, nullptr, note};
     const std::vector<Point> points{Point{4, 1.0f}, Point{-1, 2.5f}};
     const std::vector<std::int32_t> ints{7, -8};
@@ -3559,11 +3566,7 @@ ReadOutcome ReadBack(Fixture& f, Deserializer r, const Bytes& data)
 TEST(BinaryContainers, ReadersSharingTheirRegistrysTablesReadAlike)
 {
     Fixture f;
-    f.registry->RegisterSimpleType(TypeOf<Note>());
-    f.registry->RegisterSimpleType(TypeOf<Point>());
-    auto note = Sys::MakeShared<Note>();
-    note->Text = "hi";
-    note->Level = 3;
+    const auto note = NoteAndPointRegistered(f);
     using Notes = std::vector<std::shared_ptr<Note>>;
     using Map = Sys::Dictionary<std::int32_t, std::string>;
     using Named = Sys::Dictionary<std::string, std::shared_ptr<Note>>;
