@@ -55,6 +55,14 @@ inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t l
         Detail::CopyShort(to, from, static_cast<std::size_t>(length));
 }
 
+// A received field's bytes into a splice: whole containers come in diffs as often as numbers, so
+// up to 64 bytes are copied in line as a content's are.
+inline void CopyField(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) noexcept
+{
+    if (length > 0)
+        Detail::CopyContent(to, from, static_cast<std::size_t>(length));
+}
+
 // A content's field ends into the other slot's: as few words as most tables have, copied in line
 // as the content's bytes are, where the library's copy was a call for a few dozen bytes.
 inline void CopyEnds(std::int32_t* to, std::span<const std::int32_t> ends) noexcept
@@ -809,19 +817,26 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         return false;
     // The spliced form's size is known before a byte is copied: its slot is sized once.
     std::int64_t size = _sizes[latest];
-    std::int32_t lastIndex = -1;
-    // Every field received has its old length (most diffs): no field moves.
-    bool unmoved = true;
+    // The least index the next field may have: each comes once, in ascending order.
+    std::size_t least = 0;
+    const std::size_t count = ends.size();
+    // Zero while every field received has its old length (most diffs): no field moves.
+    std::int32_t moved = 0;
     for (const FieldBytes& field : fields) {
-        if (field.Index <= lastIndex || static_cast<std::size_t>(field.Index) >= ends.size() || field.Begin < 0 ||
-            field.End < field.Begin || static_cast<std::size_t>(field.End) > data.size())
+        // As unsigned numbers, a negative index lies past the table, a negative begin past a
+        // non-negative end, and a negative end (sign-extended) past the bytes: one compare each
+        // for the index's range and for the bytes' order and end.
+        const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(field.Index));
+        if (index - least >= count - least ||
+            static_cast<std::uint32_t>(field.Begin) > static_cast<std::uint32_t>(field.End) ||
+            static_cast<std::size_t>(field.End) > data.size())
             return false;
-        lastIndex = field.Index;
-        const auto index = static_cast<std::size_t>(field.Index);
+        least = index + 1;
         const std::int32_t grown = (field.End - field.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
-        unmoved = unmoved && grown == 0;
+        moved |= grown;
         size += grown;
     }
+    const bool unmoved = moved == 0;
     if (size > std::numeric_limits<std::int32_t>::max())
         return false;
 
@@ -842,7 +857,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
             const std::int32_t length = field.End - field.Begin;
             if (same)
                 same = SameBytes(data.data() + field.Begin, kept + begin, length);
-            CopyBytes(out + begin, data.data() + field.Begin, length);
+            CopyField(out + begin, data.data() + field.Begin, length);
         }
         Commit(slot, static_cast<std::int32_t>(size), true, step, same);
         return true;
@@ -870,7 +885,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         const std::int32_t oldBegin = index == 0 ? 0 : ends[index - 1];
         if (same)
             same = length == ends[index] - oldBegin && SameBytes(data.data() + field.Begin, kept + oldBegin, length);
-        CopyBytes(out + at, data.data() + field.Begin, length);
+        CopyField(out + at, data.data() + field.Begin, length);
         at += length;
         splicedEnds[index] = at;
         shift = at - ends[index];

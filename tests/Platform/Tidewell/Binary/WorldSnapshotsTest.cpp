@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <tuple>
@@ -281,6 +282,10 @@ TEST_F(SnapshotTest, SplicedDiffIsTheFullFormOfTheChangedObject)
         {{Name, -1, 2}},
         {{Name, 0, -1}},
         {{Name, -2, -1}},
+        {{Name, -1, -2}},
+        {{std::numeric_limits<std::int32_t>::min(), 0, 1}},
+        {{Name, 0, std::numeric_limits<std::int32_t>::max()}},
+        {{0, 0, 1}, {Name, -1, 2}},
     };
     for (const auto& fields : refused) {
         EXPECT_FALSE(snapshot.Splice(step + 1, packet, fields));
