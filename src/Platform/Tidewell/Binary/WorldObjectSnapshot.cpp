@@ -71,6 +71,37 @@ inline void CopyEnds(std::int32_t* to, std::span<const std::int32_t> ends) noexc
                         ends.size() * sizeof(std::int32_t));
 }
 
+// Whether the `count` field ends at `ends` ascend from 0: each at least the one before it, the
+// first at least 0. A whole form received comes with an end for every field: four are compared
+// with the four before them at once.
+inline bool Ascending(const std::int32_t* ends, std::size_t count) noexcept
+{
+#if defined(__SSE2__)
+    if (count >= 4) {
+        const auto load = [ends](std::size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends + at));
+        };
+        // The first four against 0 and the three before them.
+        const __m128i first = load(0);
+        __m128i descends = _mm_cmpgt_epi32(_mm_slli_si128(first, 4), first);
+        std::size_t i = 4;
+        for (; i + 4 <= count; i += 4)
+            descends = _mm_or_si128(descends, _mm_cmpgt_epi32(load(i - 1), load(i)));
+        // Fewer than four left: the last four, those before `i` compared again.
+        if (i < count)
+            descends = _mm_or_si128(descends, _mm_cmpgt_epi32(load(count - 5), load(count - 4)));
+        return _mm_movemask_epi8(descends) == 0;
+    }
+#endif
+    std::int32_t before = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ends[i] < before)
+            return false;
+        before = ends[i];
+    }
+    return true;
+}
+
 #if defined(__SSE2__)
 // Bit i set where byte i of the sixteen at `a` and at `b` is the same.
 inline std::uint32_t SameBytes16(const std::uint8_t* a, const std::uint8_t* b) noexcept
@@ -611,13 +642,14 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
 {
     if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > data.size())
         throw Sys::ArgumentOutOfRangeException("length");
-    const auto fields = static_cast<std::size_t>(_info ? _info->FieldsCount() : 0);
-    bool described = fieldEnds.size() == fields && (fields == 0 ? length == 0 : fieldEnds.back() == length);
-    for (std::size_t i = 0; described && i < fields; ++i)
-        described = fieldEnds[i] >= (i == 0 ? 0 : fieldEnds[i - 1]);
+    // The table's count as the binding kept it (0 without a table).
+    const std::size_t fields = _fieldsCount;
+    const bool described = fieldEnds.size() == fields &&
+                           (fields == 0 ? length == 0 : fieldEnds.back() == length) &&
+                           Ascending(fieldEnds.data(), fields);
     if (!described)
         throw Sys::ArgumentException("The field offsets do not describe the content", "fieldEnds");
-    std::copy(fieldEnds.begin(), fieldEnds.end(), EndsOf(static_cast<std::size_t>(_selector)));
+    CopyEnds(EndsOf(static_cast<std::size_t>(_selector)), fieldEnds);
     Store(step, data, offset, length, true);
 }
 

@@ -17,7 +17,39 @@
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "WorldSerializerTestSupport.h"
+
+namespace SnapshotTestTypes {
+
+// A record of eleven numbers: a table longer than Piece's, whose field ends received are checked
+// in more than two groups of four, the last group overlapping the one before it.
+class Row : public Sys::Object {
+    SYS_OBJECT(Row)
+
+public:
+    Row() = default;
+    explicit Row(Sys::Blank b) : Object(b) {}
+    std::int32_t A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0, H = 0, I = 0, J = 0, K = 0;
+};
+
+} // namespace SnapshotTestTypes
+
+SYS_DEFINE_TYPE(SnapshotTestTypes::Row, "SnapshotTestTypes.Row")
+{
+    t.Module("SnapshotTestTypes");
+    t.Field("A", &Row::A);
+    t.Field("B", &Row::B);
+    t.Field("C", &Row::C);
+    t.Field("D", &Row::D);
+    t.Field("E", &Row::E);
+    t.Field("F", &Row::F);
+    t.Field("G", &Row::G);
+    t.Field("H", &Row::H);
+    t.Field("I", &Row::I);
+    t.Field("J", &Row::J);
+    t.Field("K", &Row::K);
+}
 
 namespace SerializerTest {
 namespace {
@@ -535,29 +567,38 @@ TEST_F(SnapshotTest, ChecksumIsOfTheLatestBytesWhateverChangedAndWhereverSinceTh
 
 // Field ends given with received bytes are refused wherever one falls below the one before it (or
 // the first below 0), at every place of the table; ends that rise, with empty fields among them, are
-// taken as they are.
+// taken as they are. For Piece's table and a longer one.
 TEST_F(SnapshotTest, ReceivedFieldEndsAreRefusedWhereverOneFalls)
 {
-    const auto fields = static_cast<std::size_t>(info->FieldsCount());
-    ASSERT_GE(fields, 6u);
-    std::vector<std::int32_t> ends;
-    for (std::size_t i = 0; i < fields; ++i)
-        ends.push_back(static_cast<std::int32_t>(3 * i + 2));
-    ends[1] = ends[0]; // an empty field
-    const Bytes content(static_cast<std::size_t>(ends.back()), 0x11);
-    const auto length = static_cast<std::int32_t>(content.size());
-    snapshot.Update(1, content, 0, length, ends);
-    EXPECT_EQ(std::vector<std::int32_t>(snapshot.FieldEndsPrevious().begin(), snapshot.FieldEndsPrevious().end()), ends);
-    // Every end but the last, which must be the length.
-    for (std::size_t i = 0; i + 1 < fields; ++i) {
-        SCOPED_TRACE(testing::Message() << "end " << i);
-        std::vector<std::int32_t> falling = ends;
-        falling[i] = ends[i + 1] + 1;
-        EXPECT_THROW(snapshot.Update(2, content, 0, length, falling), Sys::ArgumentException);
-        falling[i] = i == 0 ? -1 : ends[i - 1] - 1;
-        EXPECT_THROW(snapshot.Update(2, content, 0, length, falling), Sys::ArgumentException);
+    const auto rows = Tidewell::Binary::TypeRegistry::Create();
+    const Tidewell::Binary::FieldsInfo* const row = rows->RegisterSimpleType(Sys::TypeOf<SnapshotTestTypes::Row>());
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->FieldsCount(), 11);
+    for (const Tidewell::Binary::FieldsInfo* table : {info, row}) {
+        SCOPED_TRACE(table->Type().Name());
+        snapshot.Set(2, table, 0);
+        const auto fields = static_cast<std::size_t>(table->FieldsCount());
+        ASSERT_GE(fields, 6u);
+        std::vector<std::int32_t> ends;
+        for (std::size_t i = 0; i < fields; ++i)
+            ends.push_back(static_cast<std::int32_t>(3 * i + 2));
+        ends[1] = ends[0]; // an empty field
+        const Bytes content(static_cast<std::size_t>(ends.back()), 0x11);
+        const auto length = static_cast<std::int32_t>(content.size());
+        snapshot.Update(1, content, 0, length, ends);
+        EXPECT_EQ(std::vector<std::int32_t>(snapshot.FieldEndsPrevious().begin(), snapshot.FieldEndsPrevious().end()),
+                  ends);
+        // Every end but the last, which must be the length.
+        for (std::size_t i = 0; i + 1 < fields; ++i) {
+            SCOPED_TRACE(testing::Message() << "end " << i);
+            std::vector<std::int32_t> falling = ends;
+            falling[i] = ends[i + 1] + 1;
+            EXPECT_THROW(snapshot.Update(2, content, 0, length, falling), Sys::ArgumentException);
+            falling[i] = i == 0 ? -1 : ends[i - 1] - 1;
+            EXPECT_THROW(snapshot.Update(2, content, 0, length, falling), Sys::ArgumentException);
+        }
+        EXPECT_EQ(snapshot.StepUpdated(), 1u);
     }
-    EXPECT_EQ(snapshot.StepUpdated(), 1u);
 }
 
 // A content of `parts` side by side, and where each of them ends in it.
