@@ -949,9 +949,15 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
     const std::uint8_t* const at = _buffer.data() + _position;
     const auto count = static_cast<std::int32_t>(at[0] | at[1] << 8 | at[2] << 16 |
                                                  static_cast<std::uint32_t>(at[3]) << 24);
-    // The dictionaries that are not empty leave after the count.
-    if (count != 0)
-        return count > 0 && ReadHeldAssetKeys(step, storage, prior, count, left);
+    // The dictionaries that are not empty leave after the count; those of other keys than assets
+    // without the call.
+    if (count != 0) {
+        if (count < 0)
+            return false;
+        ScratchPair* const pair = StepPair(step);
+        return pair != nullptr && pair->KeyReference == Reference::Asset &&
+               ReadHeldAssetKeys(step, *pair, storage, prior, count, left);
+    }
     const ScratchPair* pair = StepPair(step);
     if (pair == nullptr || !pair->Names(at + 4, remaining - 4))
         return false;
@@ -1150,6 +1156,37 @@ namespace {
     return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1] && reader.Shift(16);
 }
 
+// SkipHeldAsset then SkipHeldNumber32 (below) for a dictionary entry of an asset key and a 32-bit
+// number, `held` and `heldNumber` the prior's: moved past when both are the prior's, with one
+// check of the room of both, and left where it was otherwise, as the two in turn leave it when
+// the caller puts back the position after a number that differs.
+[[gnu::always_inline]] inline bool SkipHeldAssetAndNumber32(Deserializer& reader, const Sys::StorageOps& ops,
+                                                           const void* held, const void* heldNumber)
+{
+    const auto* asset = static_cast<const Resource*>(ops.peekBorrowed(held));
+    if (!asset)
+        return false;
+    std::uint64_t own[2], read[2];
+    if constexpr (Detail::GuidIsItsForm()) {
+        if (!Platform::Logic::Resources::IsAlive(asset))
+            return false;
+        std::memcpy(own, &asset->Guid(), sizeof(own));
+    } else {
+        std::uint8_t bytes[16];
+        Detail::GuidBytesOf(*asset, bytes);
+        std::memcpy(own, bytes, sizeof(own));
+    }
+    if (reader.Remaining() < 20)
+        return false;
+    const std::uint8_t* const at = reader.Memory().data() + reader.Position();
+    std::memcpy(read, at, sizeof(read));
+    const std::uint32_t number = at[16] | at[17] << 8 | at[18] << 16 | static_cast<std::uint32_t>(at[19]) << 24;
+    std::int32_t ownNumber;
+    std::memcpy(&ownNumber, heldNumber, sizeof(ownNumber));
+    return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1] &&
+           number == static_cast<std::uint32_t>(ownNumber) && reader.Shift(20);
+}
+
 // Whether the next four bytes are the 32-bit number at `held` (a count the data repeats), moved
 // past when they are: compared where they lie, where a read would copy them into the pair's box
 // and compare the copy. Their room is checked first, as the read checks it.
@@ -1166,20 +1203,18 @@ namespace {
 
 } // namespace
 
-bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const void* storage, const void* prior,
-                                     std::int32_t count, bool& left)
+bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPair& pair, const void* storage,
+                                     const void* prior, std::int32_t count, bool& left)
 {
     // The conditions of ReadDictionary's read of the prior's asset keys in place, in its order:
-    // a pair that learned asset keys (references, so not read as scalars), values of a number.
-    ScratchPair* const found = StepPair(step);
-    if (found == nullptr || found->KeyReference != Reference::Asset ||
-        !found->Names(_buffer.data() + _position + 4, Remaining() - 4))
+    // a pair that learned asset keys (references, so not read as scalars: the caller's test),
+    // values of a number. A pair learns its keys' kind only for values held by value, and asset
+    // keys only of keys held by reference (ReferenceOf): neither storage needs a test here.
+    if (!pair.Names(_buffer.data() + _position + 4, Remaining() - 4))
         return false;
-    ScratchPair& pair = *found;
     const Sys::ContainerInfo& c = *step.Container;
     const std::size_t valueSize = ScalarSizeOf(pair.ValueCode);
-    if (!pair.Value || valueSize == 0 || storage == prior || c.Key().storage == Sys::FieldStorage::Value ||
-        c.Value().storage != Sys::FieldStorage::Value || !_resourcesFunc || _depth >= MaxNestingDepth ||
+    if (!pair.Value || valueSize == 0 || storage == prior || !_resourcesFunc || _depth >= MaxNestingDepth ||
         c.Count(prior) != count)
         return false;
     const void* entries[2];
@@ -1195,22 +1230,31 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const voi
         return int32Values ? ReadScalarAs<Sys::ValueKinds::Int32>(*this, to, step.UseFullPrecision)
                            : readScalar(*this, to, step.UseFullPrecision);
     };
-    // The entries' compare with the prior's takes a count that stays from where it lies.
+    // The entries' compare with the prior's takes a count that stays from where it lies, with its
+    // key and one check of the room of both.
     const auto sameValue = [&](void* to, const void* held) __attribute__((always_inline)) {
-        return int32Values ? SkipHeldNumber32(*this, held) : readValue(to) && SameScalar(to, held, valueSize);
+        return readValue(to) && SameScalar(to, held, valueSize);
     };
     void* const value = pair.Value.Data();
     const std::size_t stride = c.CopiedStride();
     const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
     const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
     std::int32_t same = 0;
-    for (; same < count; ++same, heldKey += stride, heldValue += stride) {
-        const std::int32_t at = _position;
-        if (!SkipHeldAsset(*this, c.Key(), heldKey))
-            break;
-        if (!sameValue(value, heldValue)) {
-            _position = at;
-            break;
+    if (int32Values) {
+        while (same < count && SkipHeldAssetAndNumber32(*this, c.Key(), heldKey, heldValue)) {
+            ++same;
+            heldKey += stride;
+            heldValue += stride;
+        }
+    } else {
+        for (; same < count; ++same, heldKey += stride, heldValue += stride) {
+            const std::int32_t at = _position;
+            if (!SkipHeldAsset(*this, c.Key(), heldKey))
+                break;
+            if (!sameValue(value, heldValue)) {
+                _position = at;
+                break;
+            }
         }
     }
     if (same == count) {
@@ -1581,10 +1625,23 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
         bool same = count == 0;
         if (!same && code != TypeInfoCode::Empty && reference == Reference::Asset && _resourcesFunc &&
             _depth < MaxNestingDepth && count <= Remaining()) {
-            const ElementsOf held(*c, prior);
             std::int32_t i = 0;
-            while (i < count && SkipHeldAsset(*this, c->Element(), held[static_cast<std::size_t>(i)]))
-                ++i;
+            const Sys::StorageOps& ops = c->Element();
+            if (const std::size_t stride = c->ElementStride(); stride != 0) {
+                // Side by side: walked by address, the first found where the list keeps it.
+                const void* first;
+                if (c->ElementsInFirstWord())
+                    std::memcpy(&first, prior, sizeof(first));
+                else
+                    first = c->Elements(prior);
+                for (const auto* at = static_cast<const std::uint8_t*>(first);
+                     i < count && SkipHeldAsset(*this, ops, at); at += stride)
+                    ++i;
+            } else {
+                const ElementsOf held(*c, prior);
+                while (i < count && SkipHeldAsset(*this, ops, held[static_cast<std::size_t>(i)]))
+                    ++i;
+            }
             same = i == count;
         }
         if (same) {

@@ -502,14 +502,14 @@ private:
     // descriptors is read here, the dictionary cleared as ReadDictionary clears it.
     bool ReadEmptyDictionary(const FieldsInfo::ReadStep& step, void* storage);
     // The same for `count` (not 0) entries whose descriptors, after the count at the position, are
-    // those the type's pair holds: asset keys with number values against a prior of as many
-    // entries, read as the prior's keys in its order with its values (the prior left, `left`) or,
-    // while prior writes are logged, with other values written into the prior's entries, as
-    // ReadDictionary reads them. Any other data is left unread, the position where it was: most
-    // of the other dictionaries a replica reads are a record's counts by asset, its updates send
-    // them again, and they mostly come out as the prior.
-    [[gnu::noinline]] bool ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, const void* storage, const void* prior,
-                                             std::int32_t count, bool& left);
+    // those the type's pair holds (`pair`, the step's, which learned asset keys): asset keys with
+    // number values against a prior of as many entries, read as the prior's keys in its order with
+    // its values (the prior left, `left`) or, while prior writes are logged, with other values
+    // written into the prior's entries, as ReadDictionary reads them. Any other data is left
+    // unread, the position where it was: most of the other dictionaries a replica reads are a
+    // record's counts by asset, its updates send them again, and they mostly come out as the prior.
+    [[gnu::noinline]] bool ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPair& pair, const void* storage,
+                                             const void* prior, std::int32_t count, bool& left);
     // The pair of a plan's Dictionary step, from its home slot on; null when it has none.
     ScratchPair* StepPair(const FieldsInfo::ReadStep& step) noexcept;
     // The table's pair for a dictionary type (whose ScratchHomeOf is `home`), or null when it has none.
