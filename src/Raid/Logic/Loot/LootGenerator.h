@@ -136,8 +136,11 @@ public:
         WeightedList<T> list;
         if (candidates.Count() == 0 || rates.Length() == 0)
             return list;
+        // Room for a pair per rate at the first: one allocation in place of one at each doubling.
         TakeRarities<T>(candidates, rates, filter,
-                        [&list](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                        [&list, &rates](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                            if (list.empty())
+                                list.reserve(rates.Length());
                             list.emplace_back(weight, std::move(items));
                         });
         return list;
@@ -164,8 +167,12 @@ public:
         WeightedList<T> list;
         if (candidates.Count() == 0 || rates.Length() == 0)
             return list;
+        // Room for a pair per rate (and type rate) at the first, as for the items' pairs.
+        const std::size_t pairs = rates.Length() * (types == nullptr ? 1 : types->Length());
         TakeRaritiesBy<T>(candidates, rates, std::forward<Keep>(keep),
-                          [&list, types](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                          [&list, types, pairs](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                              if (list.empty())
+                                  list.reserve(pairs);
                               if (types == nullptr) {
                                   list.emplace_back(weight, std::move(items));
                                   return;
@@ -217,6 +224,13 @@ public:
     auto RollItems(WeightedList<T>& list, std::int32_t amount, Convert&& convert) const
     {
         std::vector<decltype(convert(std::declval<const T&>()))> result;
+        // Room for the draws the candidates allow, in place of a growth at each doubling.
+        if (amount > 0 && !list.empty()) {
+            std::size_t held = 0;
+            for (const auto& pair : list)
+                held += pair.second.size();
+            result.reserve(std::min(held, static_cast<std::size_t>(amount)));
+        }
         while (static_cast<std::int64_t>(result.size()) < amount) {
             const auto candidate = ChooseItem(*random_, list);
             if (!candidate || !candidate->Item)
