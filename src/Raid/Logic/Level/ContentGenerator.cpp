@@ -47,9 +47,16 @@ bool Contains(const Rooms& list, const std::shared_ptr<Location>& room)
 Rooms DeadEnds(const Level& level)
 {
     Rooms rooms;
-    for (const auto& room : level.Locations())
-        if (room->Links().size() == 1)
-            rooms.push_back(room);
+    const auto& all = level.Locations();
+    for (auto at = all.begin(); at != all.end(); ++at) {
+        const auto& room = *at;
+        if (room->Links().size() != 1)
+            continue;
+        // Room for the rest of the rooms at the first, in place of a growth at each doubling.
+        if (rooms.empty())
+            rooms.reserve(static_cast<std::size_t>(all.end() - at));
+        rooms.push_back(room);
+    }
     if (rooms.empty())
         rooms.assign(level.Locations().begin(), level.Locations().end());
     return rooms;
@@ -249,6 +256,7 @@ void ContentGeneratorFinal::Generate(Level& level, Tidewell::IWorld& world, Sys:
     ends.exit->AddContent(Tidewell::MakeObject<Passage>(world, Passage::EType::Down));
 
     Rooms empty;
+    empty.reserve(level.Locations().size());
     for (const auto& room : level.Locations())
         if (!room->HasContent())
             empty.push_back(room);
@@ -275,6 +283,7 @@ void ContentGeneratorFinal::GenerateTypedLocations(Tidewell::IWorld& world, Room
     if (n < 1 || empty.empty())
         return;
     Rooms taken;
+    taken.reserve(std::min(empty.size(), static_cast<std::size_t>(n)));
     for (const auto& room : empty) {
         if (taken.size() >= static_cast<std::size_t>(n))
             break;
@@ -289,9 +298,12 @@ void ContentGeneratorFinal::GenerateTypedLocations(Tidewell::IWorld& world, Room
 
 bool ContentGeneratorFinal::CheckForTreasure(const Rooms& created, const Location& location)
 {
-    for (const auto& neighbour : location.LinkedLocations())
-        if (Contains(created, neighbour))
+    // The neighbours read where the corridors hold them, without a list of them made for each room.
+    for (const auto& corridor : location.Links()) {
+        const LocationPtr* neighbour = corridor->OtherEnd(location);
+        if (neighbour != nullptr && *neighbour && Contains(created, *neighbour))
             return false;
+    }
     return true;
 }
 

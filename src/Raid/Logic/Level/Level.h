@@ -12,6 +12,7 @@
 // when it goes away. A room refers to the players in it, who refer to their room weakly.
 // Registered names: "Vorlenmark.Raid.<Class>", the passage kind "Vorlenmark.Raid.Passage+EType".
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -175,6 +176,8 @@ public:
     // ---- Corridors ----
     const std::vector<std::shared_ptr<Corridor>>& Links() const noexcept { return _links; }
     void AddCorridor(const std::shared_ptr<Corridor>& corridor);
+    // Room for that many corridors (a room made from a level's graph knows its count).
+    void ReserveLinks(std::size_t count) { _links.reserve(count); }
     // The room at the other end of each corridor, in link order.
     std::vector<LocationPtr> LinkedLocations() const;
 

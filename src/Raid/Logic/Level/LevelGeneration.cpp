@@ -1,8 +1,7 @@
 #include "Raid/Logic/Level/LevelGeneration.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <stdexcept>
 
 #include "Raid/Logic/Level/Level.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -30,8 +29,18 @@ std::int32_t LevelData::IndexOf(const LocationData& location) const
 
 void LevelData::GenerateLocations(std::int32_t locationsCount)
 {
-    for (std::int32_t i = 0; i < locationsCount; ++i)
-        _locations.push_back(std::make_unique<LocationData>());
+    if (locationsCount <= 0)
+        return;
+    const auto count = static_cast<std::size_t>(locationsCount);
+    // Room at once for the rooms, for the corridors that join them at the least (one fewer) and
+    // for two corridors a room: every room of a graph of more than one is joined to another.
+    _locations.reserve(_locations.size() + count);
+    _made.reserve(_made.size() + count - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& room = *_locations.emplace_back(std::make_unique<LocationData>());
+        if (count > 1)
+            room.Corridors.reserve(2);
+    }
 }
 
 CorridorData& LevelData::AddCorridor(LocationData& l0, LocationData& l1)
@@ -55,11 +64,13 @@ void LevelData::GenerateDefaultCorridors(Sys::IRandom& random)
 
 void LevelData::Finish()
 {
+    // Each corridor once, where a walk of the rooms' lists first meets it. A level has a few
+    // corridors: the list made so far is searched, without a hashed set's node for each.
     _corridors.clear();
-    std::unordered_set<const CorridorData*> seen;
+    _corridors.reserve(_made.size());
     for (const auto& location : _locations)
         for (CorridorData* corridor : location->Corridors)
-            if (seen.insert(corridor).second)
+            if (std::find(_corridors.begin(), _corridors.end(), corridor) == _corridors.end())
                 _corridors.push_back(corridor);
 }
 
@@ -100,14 +111,20 @@ std::shared_ptr<Level> LevelGenerator::Convert(Sys::IRandom& random, Tidewell::I
 {
     const auto& data = map.Locations();
     Sys::Array<LocationPtr> rooms(data.size());
-    std::unordered_map<const LocationData*, std::size_t> index;
     for (std::size_t i = 0; i < data.size(); ++i) {
         rooms[i] = Tidewell::MakeObject<Location>(world, random.Next());
-        index.emplace(data[i].get(), i);
+        // Room for the room's corridors at once, in place of a growth at each doubling.
+        rooms[i]->ReserveLinks(data[i]->Corridors.size());
     }
+    // A level has a few rooms: each end is looked up in the graph's own list.
+    const auto room = [&map, &rooms](const LocationData* node) -> const LocationPtr& {
+        const std::int32_t at = node != nullptr ? map.IndexOf(*node) : -1;
+        if (at < 0)
+            throw std::out_of_range("a corridor's room belongs to another level");
+        return rooms[static_cast<std::size_t>(at)];
+    };
     for (const CorridorData* corridor : map.Corridors())
-        (void)Tidewell::MakeObject<Corridor>(world, rooms[index.at(corridor->Nodes[0])],
-                                             rooms[index.at(corridor->Nodes[1])]);
+        (void)Tidewell::MakeObject<Corridor>(world, room(corridor->Nodes[0]), room(corridor->Nodes[1]));
     return Tidewell::MakeObject<Level>(world, std::move(rooms));
 }
 

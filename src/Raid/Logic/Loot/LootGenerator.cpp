@@ -49,6 +49,19 @@ bool Contains(const std::vector<std::shared_ptr<Resources::Card>>& cards, const 
     return std::any_of(cards.begin(), cards.end(), [card](const auto& held) { return held.get() == card; });
 }
 
+// A card draw whose candidates are kept by `keep(candidate)` (LootGenerator::TakeRaritiesBy).
+template <class Keep>
+std::vector<LootCardPtr> CardsBy(const LootGenerator& generator,
+                                 const LootGenerator::CandidateMap<PlayerCardInfo>& candidates,
+                                 const Sys::Array<ItemDropRate>& rates,
+                                 const Sys::Array<Resources::CardTypeDropRate>* types, std::int32_t amount, Keep&& keep)
+{
+    auto list = LootGenerator::PrepareDropCardsBy<PlayerCardInfo>(candidates, rates, types, std::forward<Keep>(keep));
+    return generator.RollItems(list, amount, [](const PlayerCardInfo& info) {
+        return Sys::MakeShared<LootCard>(info.Item, info.UpgradeStarting, Resources::ECardPriority::Default);
+    });
+}
+
 float RateWeightOf(const Sys::Array<ItemDropRate>& rates, Common::Resources::ERarity rarity)
 {
     for (const auto& rate : rates)
@@ -99,10 +112,9 @@ std::vector<LootCardPtr> LootGenerator::GenerateCards(const CandidateMap<PlayerC
                                                       const Sys::Array<Resources::CardTypeDropRate>* types,
                                                       std::int32_t amount, const ResourceFilterFunc& filter) const
 {
-    auto list = PrepareDropCards(candidates, rates, types, filter);
-    return RollItems(list, amount, [](const PlayerCardInfo& info) {
-        return Sys::MakeShared<LootCard>(info.Item, info.UpgradeStarting, Resources::ECardPriority::Default);
-    });
+    using Candidate = std::shared_ptr<PlayerCardInfo>;
+    return CardsBy(*this, candidates, rates, types, amount,
+                   [&filter](const Candidate& candidate) { return !filter || filter(candidate->Item); });
 }
 
 std::vector<LootRelicPtr> LootGenerator::GenerateRelics(const CandidateMap<PlayerRelicInfo>& candidates,
@@ -195,11 +207,11 @@ std::vector<LootCardPtr> LootGenerator::GenerateCardsByPriority(Player& player, 
 {
     // The first pass keeps the cards of the highest drop priority. Each candidate is asked as the
     // pass filters it (the asks only read), rather than looked for in a list of all the others,
-    // which made the pass quadratic in the candidates.
-    auto result = GenerateCards(candidates, rates, types, amount, [&](const ResourcePtr& resource) {
-        const auto card = Sys::CachedPointerCast<Resources::Card>(resource);
-        return card && player.IsCardDropInMaxPriority(card) &&
-               CheckLootCard(player, battleKind, resource, true, nullptr);
+    // which made the pass quadratic in the candidates. The asks take the candidate's own card.
+    using Candidate = std::shared_ptr<PlayerCardInfo>;
+    auto result = CardsBy(*this, candidates, rates, types, amount, [&](const Candidate& candidate) {
+        const auto& card = candidate->Item;
+        return card && player.IsCardDropInMaxPriority(card) && CheckLootCard(player, battleKind, card, true, nullptr);
     });
     // The second and third passes are alike: each leaves out what was drawn before it.
     for (std::int32_t pass = 0; pass < 2 && static_cast<std::int64_t>(result.size()) < amount; ++pass) {
@@ -207,8 +219,8 @@ std::vector<LootCardPtr> LootGenerator::GenerateCardsByPriority(Player& player, 
         for (const auto& card : result)
             drawn.push_back(card->Item);
         const auto missing = amount - static_cast<std::int32_t>(result.size());
-        auto more = GenerateCards(candidates, rates, types, missing, [&](const ResourcePtr& resource) {
-            return CheckLootCard(player, battleKind, resource, false, &drawn);
+        auto more = CardsBy(*this, candidates, rates, types, missing, [&](const Candidate& candidate) {
+            return CheckLootCard(player, battleKind, candidate->Item, false, &drawn);
         });
         result.insert(result.end(), more.begin(), more.end());
     }
@@ -340,22 +352,39 @@ bool LootGenerator::CheckLootCard(const Player& player, Resources::EBattleKind b
     // Every candidate of a draw is asked: the card is compared where the resource holds it, and
     // an owner of it is taken only for the regular dungeon's restrictions, the one ask that keeps it.
     const auto* card = Sys::CachedCast<const Resources::Card*>(resource.get());
-    if (card == nullptr)
+    if (card == nullptr || !IsLootCard(player, *card, exclude))
         return false;
+    if (!checkRegularRestrictions || !IsRegularDungeon(player))
+        return true;
+    return CheckRegularRestrictions(player, battleKind, Sys::CachedPointerCast<Resources::Card>(resource));
+}
+
+bool LootGenerator::CheckLootCard(const Player& player, Resources::EBattleKind battleKind,
+                                  const std::shared_ptr<Resources::Card>& card, bool checkRegularRestrictions,
+                                  const std::vector<std::shared_ptr<Resources::Card>>* exclude) const
+{
+    if (card == nullptr || !IsLootCard(player, *card, exclude))
+        return false;
+    return !checkRegularRestrictions || !IsRegularDungeon(player) || CheckRegularRestrictions(player, battleKind, card);
+}
+
+bool LootGenerator::IsLootCard(const Player& player, const Resources::Card& card,
+                               const std::vector<std::shared_ptr<Resources::Card>>* exclude)
+{
     if (const auto& hero = player.HData())
         for (const auto& entry : hero->StartingCards)
-            if (entry.Card.get() == card)
+            if (entry.Card.get() == &card)
                 return false;
-    if (exclude != nullptr && Contains(*exclude, card))
+    if (exclude != nullptr && Contains(*exclude, &card))
         return false;
-    if (HasAnyFlag(card->Flags, Resources::ECardFlag::Special) || card->ColorType == Resources::ECardColorType::Colorless)
-        return false;
-    if (!checkRegularRestrictions)
-        return true;
+    return !HasAnyFlag(card.Flags, Resources::ECardFlag::Special) &&
+           card.ColorType != Resources::ECardColorType::Colorless;
+}
+
+bool LootGenerator::IsRegularDungeon(const Player& player)
+{
     const auto dungeon = player.DungeonInfo();
-    if (dungeon && dungeon->Kind == Resources::EDungeonKind::Regular)
-        return CheckRegularRestrictions(player, battleKind, Sys::CachedPointerCast<Resources::Card>(resource));
-    return true;
+    return dungeon && dungeon->Kind == Resources::EDungeonKind::Regular;
 }
 
 bool LootGenerator::CheckRegularRestrictions(const Player& player, Resources::EBattleKind battleKind,

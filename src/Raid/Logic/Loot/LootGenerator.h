@@ -80,14 +80,33 @@ public:
     static void TakeRarities(const CandidateMap<T>& candidates, const Sys::Array<Resources::ItemDropRate>& rates,
                              const ResourceFilterFunc& filter, Take&& take)
     {
+        TakeRaritiesBy<T>(
+            candidates, rates,
+            [&filter](const std::shared_ptr<T>& candidate) { return !filter || filter(candidate->Item); },
+            std::forward<Take>(take));
+    }
+    // The same with the candidates kept by `keep(candidate)`, asked of each one present: a draw
+    // that asks of the candidate's own item is spared the filter's call and the shared resource
+    // it would make of the item for each.
+    template <class T, class Keep, class Take>
+    static void TakeRaritiesBy(const CandidateMap<T>& candidates, const Sys::Array<Resources::ItemDropRate>& rates,
+                               Keep&& keep, Take&& take)
+    {
         for (std::size_t i = 0; i < rates.Length(); ++i) {
             const auto& rate = rates[i];
             std::vector<std::shared_ptr<T>> items;
             if (const auto* list = candidates.Find(rate.Rarity))
-                for (const auto& candidate : *list)
-                    if (candidate && (!filter || filter(candidate->Item)) &&
-                        std::find(items.begin(), items.end(), candidate) == items.end())
-                        items.push_back(candidate);
+                for (auto at = list->begin(); at != list->end(); ++at) {
+                    const auto& candidate = *at;
+                    if (!candidate || !keep(candidate) ||
+                        std::find(items.begin(), items.end(), candidate) != items.end())
+                        continue;
+                    // Room for the rest of the list at the first kept: one allocation for the
+                    // bucket in place of one at each doubling.
+                    if (items.empty())
+                        items.reserve(static_cast<std::size_t>(list->end() - at));
+                    items.push_back(candidate);
+                }
             for (std::size_t j = 0; j < i; ++j)
                 if (rates[j].Rarity == rate.Rarity)
                     Sys::Detail::ThrowDuplicateKeyOf(rate.Rarity);
@@ -117,8 +136,11 @@ public:
         WeightedList<T> list;
         if (candidates.Count() == 0 || rates.Length() == 0)
             return list;
+        // Room for a pair per rate at the first: one allocation in place of one at each doubling.
         TakeRarities<T>(candidates, rates, filter,
-                        [&list](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                        [&list, &rates](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                            if (list.empty())
+                                list.reserve(rates.Length());
                             list.emplace_back(weight, std::move(items));
                         });
         return list;
@@ -132,24 +154,43 @@ public:
                                             const Sys::Array<Resources::CardTypeDropRate>* types,
                                             const ResourceFilterFunc& filter)
     {
+        return PrepareDropCardsBy<T>(
+            candidates, rates, types,
+            [&filter](const std::shared_ptr<T>& candidate) { return !filter || filter(candidate->Item); });
+    }
+    // The same with the candidates kept by `keep(candidate)` (TakeRaritiesBy).
+    template <class T, class Keep>
+    static WeightedList<T> PrepareDropCardsBy(const CandidateMap<T>& candidates,
+                                              const Sys::Array<Resources::ItemDropRate>& rates,
+                                              const Sys::Array<Resources::CardTypeDropRate>* types, Keep&& keep)
+    {
         WeightedList<T> list;
         if (candidates.Count() == 0 || rates.Length() == 0)
             return list;
-        TakeRarities<T>(candidates, rates, filter, [&list, types](ERarity, float weight,
-                                                                  std::vector<std::shared_ptr<T>>&& items) {
-            if (types == nullptr) {
-                list.emplace_back(weight, std::move(items));
-                return;
-            }
-            for (const auto& type : *types) {
-                std::vector<std::shared_ptr<T>> matching;
-                for (const auto& card : items)
-                    if (card->Item && card->Item->Type == type.CardType)
-                        matching.push_back(card);
-                if (!matching.empty())
-                    list.emplace_back(weight + type.Weight, std::move(matching));
-            }
-        });
+        // Room for a pair per rate (and type rate) at the first, as for the items' pairs.
+        const std::size_t pairs = rates.Length() * (types == nullptr ? 1 : types->Length());
+        TakeRaritiesBy<T>(candidates, rates, std::forward<Keep>(keep),
+                          [&list, types, pairs](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                              if (list.empty())
+                                  list.reserve(pairs);
+                              if (types == nullptr) {
+                                  list.emplace_back(weight, std::move(items));
+                                  return;
+                              }
+                              for (const auto& type : *types) {
+                                  std::vector<std::shared_ptr<T>> matching;
+                                  for (auto at = items.begin(); at != items.end(); ++at) {
+                                      const auto& card = *at;
+                                      if (!card->Item || card->Item->Type != type.CardType)
+                                          continue;
+                                      if (matching.empty())
+                                          matching.reserve(static_cast<std::size_t>(items.end() - at));
+                                      matching.push_back(card);
+                                  }
+                                  if (!matching.empty())
+                                      list.emplace_back(weight + type.Weight, std::move(matching));
+                              }
+                          });
         return list;
     }
 
@@ -183,6 +224,13 @@ public:
     auto RollItems(WeightedList<T>& list, std::int32_t amount, Convert&& convert) const
     {
         std::vector<decltype(convert(std::declval<const T&>()))> result;
+        // Room for the draws the candidates allow, in place of a growth at each doubling.
+        if (amount > 0 && !list.empty()) {
+            std::size_t held = 0;
+            for (const auto& pair : list)
+                held += pair.second.size();
+            result.reserve(std::min(held, static_cast<std::size_t>(amount)));
+        }
         while (static_cast<std::int64_t>(result.size()) < amount) {
             const auto candidate = ChooseItem(*random_, list);
             if (!candidate || !candidate->Item)
@@ -256,6 +304,10 @@ public:
     bool CheckLootCard(const Player& player, Resources::EBattleKind battleKind, const ResourcePtr& resource,
                        bool checkRegularRestrictions,
                        const std::vector<std::shared_ptr<Resources::Card>>* exclude) const;
+    // The same for a card held as one (a candidate's own item): no resource made of it to ask with.
+    bool CheckLootCard(const Player& player, Resources::EBattleKind battleKind,
+                       const std::shared_ptr<Resources::Card>& card, bool checkRegularRestrictions,
+                       const std::vector<std::shared_ptr<Resources::Card>>* exclude) const;
     bool CheckRegularRestrictions(const Player& player, Resources::EBattleKind battleKind,
                                   const std::shared_ptr<Resources::Card>& card) const;
     static bool IsCardDropAmountMaxReached(const Player& player, const std::shared_ptr<Resources::Card>& card);
@@ -274,6 +326,12 @@ public:
         Resources::ECardFlag skip);
 
 private:
+    // CheckLootCard's tests of the card itself: not a starting card of the hero, not excluded, not
+    // special and not colorless.
+    static bool IsLootCard(const Player& player, const Resources::Card& card,
+                           const std::vector<std::shared_ptr<Resources::Card>>* exclude);
+    static bool IsRegularDungeon(const Player& player);
+
     template <class List>
     static std::int32_t ChooseIndex(Sys::IRandom& random, const List& list)
     {

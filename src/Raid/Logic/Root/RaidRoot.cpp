@@ -515,10 +515,16 @@ std::shared_ptr<Resources::Event> Root::GenerateEvent(const Level& level)
     if (!options || options->Events.empty())
         return nullptr;
     std::vector<std::shared_ptr<Resources::Event>> candidates;
-    for (const auto& evt : options->Events)
-        if (std::find(_events.begin(), _events.end(), evt) == _events.end() &&
-            std::find(candidates.begin(), candidates.end(), evt) == candidates.end())
-            candidates.push_back(evt);
+    for (auto at = options->Events.begin(); at != options->Events.end(); ++at) {
+        const auto& evt = *at;
+        if (std::find(_events.begin(), _events.end(), evt) != _events.end() ||
+            std::find(candidates.begin(), candidates.end(), evt) != candidates.end())
+            continue;
+        // Room for the rest of the events at the first, in place of a growth at each doubling.
+        if (candidates.empty())
+            candidates.reserve(static_cast<std::size_t>(options->Events.end() - at));
+        candidates.push_back(evt);
+    }
     if (candidates.empty())
         return nullptr;
     const auto index = RandomExtensions::Range(*_random, 0, static_cast<std::int32_t>(candidates.size()));

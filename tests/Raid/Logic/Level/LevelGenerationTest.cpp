@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,14 @@ TEST_F(LevelGeneration, CorridorsAreMadeOncePerPairAndListedAtTheirFirstRoom)
     EXPECT_EQ(Edges(map), (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 0}, {2, 1}}));
     EXPECT_EQ(rooms[2]->Corridors.size(), 2u);
     EXPECT_EQ(rooms[0]->GetCorridor(*rooms[1]), nullptr);
+
+    // A corridor to another graph's room has no room of this level to join.
+    LevelData other;
+    other.GenerateLocations(1);
+    map.AddCorridor(*rooms[1], *other.Locations()[0]);
+    map.Finish();
+    RecordingRandom random(3);
+    EXPECT_THROW((void)LevelGenerator::Convert(random, world(), map), std::out_of_range);
 }
 
 TEST_F(LevelGeneration, TheSameGeneratorStateBuildsTheSameLevel)

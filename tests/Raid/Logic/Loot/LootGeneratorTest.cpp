@@ -215,6 +215,47 @@ TEST_F(LootGeneratorTest, PriorityCardsComeFirstAndRegularRulesHoldOnlyInTheFirs
     EXPECT_EQ(Sorted(NamesOf(next)), (std::vector<std::string>{"dropped", "priority"}));
 }
 
+TEST_F(LootGeneratorTest, LootCardTestsAnswerAlikeForTheResourceAndTheCard)
+{
+    const auto plain = Card("plain");
+    const auto special = Card("special");
+    special->Flags = Res::ECardFlag::Special;
+    const auto colorless = Card("colorless");
+    colorless->ColorType = Res::ECardColorType::Colorless;
+    const auto starting = Card("starting");
+    hero->StartingCards = {{starting, 1}};
+    const auto excluded = Card("excluded");
+    const auto dropped = Card("dropped");
+    const auto player = Make(Creation());
+    player->Stats()->AddCardsDrop(Res::EBattleKind::Normal, {dropped});
+    const std::vector<std::shared_ptr<Res::Card>> exclude{excluded};
+    auto generator = Generator();
+    const auto both = [&](const std::shared_ptr<Res::Card>& card, bool regularRules) {
+        const LootGenerator::ResourcePtr resource = card;
+        const auto kind = Res::EBattleKind::Normal;
+        const bool byResource = generator.CheckLootCard(*player, kind, resource, regularRules, &exclude);
+        EXPECT_EQ(generator.CheckLootCard(*player, kind, card, regularRules, &exclude), byResource);
+        return byResource;
+    };
+    struct Case {
+        std::shared_ptr<Res::Card> card;
+        bool regularRules;
+        bool kept;
+    };
+    const Case cases[] = {
+        {plain, true, true},      {plain, false, true},     {special, false, false},
+        {colorless, false, false}, {starting, false, false}, {excluded, false, false},
+        {dropped, true, false},   {dropped, false, true},   {nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.card ? c.card->Name() : std::string("none")) + (c.regularRules ? " (regular rules)" : ""));
+        EXPECT_EQ(both(c.card, c.regularRules), c.kept);
+    }
+    // Outside a regular dungeon its rules keep nothing out.
+    dungeon->Kind = Res::EDungeonKind::Tutorial1;
+    EXPECT_TRUE(both(dropped, true));
+}
+
 TEST_F(LootGeneratorTest, PriorityPotionsLeaveTheCallersLists)
 {
     const auto first = Asset<Res::Potion>("first");

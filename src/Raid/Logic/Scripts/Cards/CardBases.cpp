@@ -134,9 +134,15 @@ std::vector<CardDialogEntry> DialogCard::EntriesOf(const PlayerFighter::Pile& pi
                                                    const std::function<bool(const BattleCard&)>& keep)
 {
     std::vector<CardDialogEntry> entries;
-    for (const auto& card : pile)
-        if (card && (!keep || keep(*card)))
-            entries.push_back(CardDialogEntry{card->Id(), card->Data(), card->Upgrade()});
+    for (auto at = pile.begin(); at != pile.end(); ++at) {
+        const auto& card = *at;
+        if (!card || (keep && !keep(*card)))
+            continue;
+        // Room for the rest of the pile at the first entry, in place of a growth at each doubling.
+        if (entries.empty())
+            entries.reserve(static_cast<std::size_t>(pile.end() - at));
+        entries.push_back(CardDialogEntry{card->Id(), card->Data(), card->Upgrade()});
+    }
     return entries;
 }
 
