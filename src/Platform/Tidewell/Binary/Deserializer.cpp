@@ -139,18 +139,17 @@ constexpr bool WritesInPlace(std::size_t size) noexcept { return size == 1 || si
     CopyNumber(to, from, size);
 }
 
-// The same for a list's or an array's element descriptor (at most five bytes), which every such
-// read asks about, compared as one word when eight bytes are readable; in line in both reads.
-[[gnu::always_inline]] inline bool SameListDescriptor(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 5>& kept,
-                        std::size_t size) noexcept
+// Whether the bytes at `read` (`remaining` of them readable) start with a list's or an array's
+// element descriptor kept as ListSlot keeps it, which every such read asks about: compared as one
+// word under the size's mask when eight bytes are readable; in line in both reads.
+[[gnu::always_inline]] inline bool SameListDescriptor(const std::uint8_t* read, std::int32_t remaining,
+                                                      std::uint64_t word, std::uint64_t mask, std::size_t size) noexcept
 {
-    if (std::endian::native != std::endian::little || remaining < 8 || size > kept.size())
-        return std::memcmp(read, kept.data(), size) == 0;
-    std::uint64_t readWord, keptWord = 0;
+    if (std::endian::native != std::endian::little || remaining < 8)
+        return remaining >= static_cast<std::int32_t>(size) && std::memcmp(read, &word, size) == 0;
+    std::uint64_t readWord;
     std::memcpy(&readWord, read, 8);
-    std::memcpy(&keptWord, kept.data(), kept.size());
-    const std::uint64_t mask = (std::uint64_t{1} << (8 * size)) - 1;
-    return ((readWord ^ keptWord) & mask) == 0;
+    return ((readWord ^ word) & mask) == 0;
 }
 
 } // namespace
@@ -1540,8 +1539,8 @@ template <class Check>
                                                                        Reference& reference, Check&& check)
 {
     ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> (64 - ListSlotBits))];
-    if (slot.List == &type && Remaining() >= slot.Size &&
-        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Bytes, slot.Size)) {
+    if (slot.List == &type &&
+        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Word, slot.Mask, slot.Size)) {
         _position += slot.Size;
         code = slot.Code;
         reference = slot.Kind;
@@ -1552,10 +1551,12 @@ template <class Check>
     if (!ReadType(code, element))
         return false;
     check(code, element);
-    if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= slot.Bytes.size()) {
+    if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= sizeof(slot.Word)) {
         slot.List = &type;
         slot.Size = static_cast<std::uint8_t>(size);
-        std::memcpy(slot.Bytes.data(), _buffer.data() + descriptor, size);
+        slot.Word = 0;
+        std::memcpy(&slot.Word, _buffer.data() + descriptor, size);
+        slot.Mask = size == sizeof(slot.Word) ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
         slot.Code = code;
         slot.Kind = code == TypeInfoCode::Empty ? Reference::Unknown : ReferenceOf(code, c.Element(), c.ElementType());
         reference = slot.Kind;

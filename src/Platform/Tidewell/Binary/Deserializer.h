@@ -477,8 +477,12 @@ private:
     // raid took turns in theirs, and about one read in ten looked its descriptor up again.
     struct ListSlot {
         const Sys::TypeInfo* List = nullptr;
+        // The descriptor's bytes (at most five: a code and a type id) where the word lies, zero
+        // past the size, and the mask of the size over a little-endian word, both made once as
+        // the descriptor is kept: every list and array read compares them.
+        std::uint64_t Word = 0;
+        std::uint64_t Mask = 0;
         std::uint8_t Size = 0;
-        std::array<std::uint8_t, 5> Bytes{};
         TypeInfoCode Code{};
         Reference Kind = Reference::Unknown;
     };

@@ -1254,8 +1254,9 @@ namespace {
 
 // Reads of a list or array type after one of the same type, each checking its element descriptor
 // as its own whatever the last read named: the same bytes, elements of another type, and, for a
-// descriptor that carries a type id (more than one byte), an unknown id and a cut inside it; then
-// the kind's own `extra` cases. `write` and `read` are the kind's.
+// descriptor that carries a type id (more than one byte), an unknown id and a cut inside it, and
+// the same descriptor with no elements after it at the data's end; then the kind's own `extra`
+// cases. `write` and `read` are the kind's.
 enum class Reread { Read, Refused, Throws };
 template <class C>
 struct RereadCase {
@@ -1278,6 +1279,10 @@ void CheckRereads(Fixture& f, const C& value, std::size_t descriptorSize, Write 
         return bytes;
     };
     cases.push_back({"the same bytes", good, Reread::Read, value});
+    // Fewer bytes left than a word: the kept descriptor is compared byte by byte.
+    Bytes emptyAtEnd{0, 0, 0, 0};
+    emptyAtEnd.insert(emptyAtEnd.end(), good.begin() + 4, good.begin() + 4 + static_cast<std::ptrdiff_t>(descriptorSize));
+    cases.push_back({"no elements, the data ending with the same descriptor", emptyAtEnd, Reread::Read, {}});
     cases.push_back({"elements of another type", changed(4, 0x12), Reread::Throws, {}});
     if (descriptorSize > 1) {
         cases.push_back({"a type id no type has", changed(4 + descriptorSize - 1, 0x00), Reread::Refused, {}});
