@@ -1303,6 +1303,15 @@ Serializer::ContainerSlot Serializer::MakeContainerSlot(const Sys::TypeInfo& typ
         if (std::endian::native == std::endian::little && keyBytes != 0 && valueBytes != 0) {
             slot.FixedEntryBytes = static_cast<std::uint8_t>(keyBytes + valueBytes);
             slot.FixedNamesObjects = slot.KeyPart == EntryPart::WorldObject || slot.ValuePart == EntryPart::WorldObject;
+            // Reference parts read in place once their targets have shown it works; a part that
+            // cannot be (a weak reference, whose target may have expired) keeps the calls.
+            const auto placeable = [](EntryPart part, const Sys::StorageOps& ops) {
+                return part == EntryPart::Word || ops.borrowedIsStoredPointer;
+            };
+            slot.FixedWalk = FixedWalkOf(slot.KeyPart, slot.ValuePart);
+            if (slot.FixedWalk != 0 && placeable(slot.KeyPart, slot.Container->Key()) &&
+                placeable(slot.ValuePart, slot.Container->Value()))
+                slot.FixedWalk = static_cast<std::uint8_t>(slot.FixedWalk + FixedWalkToLearn);
         }
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
@@ -1685,6 +1694,48 @@ bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageO
     WriteHeld(element, ops, storage, useFullPrecision);
 }
 
+std::uint8_t Serializer::FixedWalkOf(EntryPart key, EntryPart value) noexcept
+{
+    const auto of = [](EntryPart part) {
+        return part == EntryPart::Word ? 0u : part == EntryPart::WorldObject ? 1u : 2u;
+    };
+    return static_cast<std::uint8_t>(3u * of(key) + of(value));
+}
+
+std::uint8_t Serializer::LearnFixedWalk(const ContainerSlot& slot, const void* const* parts, std::int32_t count)
+{
+    const auto calls = static_cast<std::uint8_t>(slot.FixedWalk - FixedWalkToLearn);
+    const auto inPlace = static_cast<std::uint8_t>(calls + FixedWalkInPlace);
+    const Sys::ContainerInfo& c = *slot.Container;
+    const EntryPart sides[2] = {slot.KeyPart, slot.ValuePart};
+    const Sys::StorageOps* const ops[2] = {&c.Key(), &c.Value()};
+    bool allSeen = true;
+    for (std::size_t side = 0; side < 2; ++side) {
+        const auto seen = static_cast<std::uint8_t>(1u << side);
+        if (sides[side] == EntryPart::Word || (slot.FixedWalkSeen & seen) != 0)
+            continue;
+        allSeen = false;
+        for (const void* const* at = parts + side; at < parts + 2 * count; at += 2) {
+            if (const Sys::Object* target = ops[side]->peekBorrowed(*at)) {
+                if (reinterpret_cast<const std::uint8_t*>(target) != *static_cast<const std::uint8_t* const*>(*at))
+                    return slot.FixedWalk = calls;
+                slot.FixedWalkSeen = static_cast<std::uint8_t>(slot.FixedWalkSeen | seen);
+                allSeen = true;
+                break;
+            }
+        }
+        if (!allSeen)
+            break;
+    }
+    if (allSeen) {
+        const bool keySeen = sides[0] == EntryPart::Word || (slot.FixedWalkSeen & 1u) != 0;
+        const bool valueSeen = sides[1] == EntryPart::Word || (slot.FixedWalkSeen & 2u) != 0;
+        if (keySeen && valueSeen)
+            slot.FixedWalk = inPlace;
+    }
+    return inPlace;
+}
+
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, std::int32_t count,
                                         bool useFullPrecision)
 {
@@ -1698,8 +1749,6 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
         // A filter runs code of its own for every world object named.
         if (slot.FixedNamesObjects && _referenceFilter)
             return false;
-        const EntryPart keyPart = slot.KeyPart;
-        const EntryPart valuePart = slot.ValuePart;
         std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * entryBytes);
         // Where they do not fit, the general walk writes them and fails where the buffer ends.
         if (!out)
@@ -1707,44 +1756,75 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
         const Sys::ContainerInfo& c = *slot.Container;
         const void* parts[2 * DictionaryBatch];
         c.EntryAddresses(dictionary, parts);
-        // A reference part's target as WriteEntryPart reads it: without a lock (what lock() would
-        // hand out), as only its id or GUID is taken.
-        Sys::Object* (*const keyPeek)(const void*) = c.Key().peekBorrowed;
-        Sys::Object* (*const valuePeek)(const void*) = c.Value().peekBorrowed;
-        const auto put = [](auto part, Sys::Object* (*peek)(const void*), const void* storage,
+        // The walk of the slot's parts (FixedWalk), where its reference parts may be read in place
+        // (each stored pointer the very address of its target's root object, as the first target
+        // of each part has shown: none shown yet is a null pointer, read in place as none too)
+        // without the storage's call. One jump for both parts and the form of their read.
+        const auto put = [](auto part, auto place, Sys::Object* (*peek)(const void*), const void* storage,
                             std::uint8_t* to) __attribute__((always_inline)) -> std::uint8_t* {
+            const auto target = [&]() __attribute__((always_inline)) -> const Sys::Object* {
+                if constexpr (decltype(place)::value)
+                    return reinterpret_cast<const Sys::Object*>(*static_cast<const std::uint8_t* const*>(storage));
+                else
+                    return peek(storage);
+            };
             if constexpr (decltype(part)::value == EntryPart::Word) {
                 std::memcpy(to, storage, sizeof(std::uint32_t));
                 return to + sizeof(std::uint32_t);
             } else if constexpr (decltype(part)::value == EntryPart::WorldObject) {
-                const auto* object = static_cast<const WorldObject*>(peek(storage));
+                const auto* object = static_cast<const WorldObject*>(target());
                 const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
                 std::memcpy(to, &id, sizeof(id));
                 return to + sizeof(id);
             } else {
-                return PutAssetInLine(to, static_cast<const Resource*>(peek(storage)));
+                return PutAssetInLine(to, static_cast<const Resource*>(target()));
             }
         };
-        const auto walk = [&](auto key, auto value) __attribute__((always_inline)) {
+        const auto walk = [&](auto key, auto value, auto place) __attribute__((always_inline)) {
+            // A reference part's target as WriteEntryPart reads it: without a lock (what lock()
+            // would hand out), as only its id or GUID is taken. Read in place, it needs no call.
+            Sys::Object* (*keyPeek)(const void*) = nullptr;
+            Sys::Object* (*valuePeek)(const void*) = nullptr;
+            if constexpr (!decltype(place)::value) {
+                keyPeek = c.Key().peekBorrowed;
+                valuePeek = c.Value().peekBorrowed;
+            }
             for (const void** at = parts; at != parts + 2 * count; at += 2) {
-                out = put(key, keyPeek, at[0], out);
-                out = put(value, valuePeek, at[1], out);
+                out = put(key, place, keyPeek, at[0], out);
+                out = put(value, place, valuePeek, at[1], out);
             }
         };
         using Word = std::integral_constant<EntryPart, EntryPart::Word>;
         using Object = std::integral_constant<EntryPart, EntryPart::WorldObject>;
         using Asset = std::integral_constant<EntryPart, EntryPart::Resource>;
-        const auto walkValues = [&](auto key) __attribute__((always_inline)) {
-            switch (valuePart) {
-            case EntryPart::Word: walk(key, Word{}); break;
-            case EntryPart::WorldObject: walk(key, Object{}); break;
-            default: walk(key, Asset{}); break;
+        using Calls = std::false_type;
+        using InPlace = std::true_type;
+        // The learning is the jump's own out of range case.
+        std::uint8_t form = slot.FixedWalk;
+        for (bool walked = false; !walked;) {
+            walked = true;
+            switch (form) {
+            case 0:
+            case FixedWalkInPlace: walk(Word{}, Word{}, Calls{}); break;
+            case 1: walk(Word{}, Object{}, Calls{}); break;
+            case 2: walk(Word{}, Asset{}, Calls{}); break;
+            case 3: walk(Object{}, Word{}, Calls{}); break;
+            case 4: walk(Object{}, Object{}, Calls{}); break;
+            case 5: walk(Object{}, Asset{}, Calls{}); break;
+            case 6: walk(Asset{}, Word{}, Calls{}); break;
+            case 7: walk(Asset{}, Object{}, Calls{}); break;
+            case 8: walk(Asset{}, Asset{}, Calls{}); break;
+            case 10: walk(Word{}, Object{}, InPlace{}); break;
+            case 11: walk(Word{}, Asset{}, InPlace{}); break;
+            case 12: walk(Object{}, Word{}, InPlace{}); break;
+            case 13: walk(Object{}, Object{}, InPlace{}); break;
+            case 14: walk(Object{}, Asset{}, InPlace{}); break;
+            case 15: walk(Asset{}, Word{}, InPlace{}); break;
+            case 16: walk(Asset{}, Object{}, InPlace{}); break;
+            case 17: walk(Asset{}, Asset{}, InPlace{}); break;
+            // Still to be learnt: the walk is chosen again, from what the entries show.
+            default: form = LearnFixedWalk(slot, parts, count); walked = false; break;
             }
-        };
-        switch (keyPart) {
-        case EntryPart::Word: walkValues(Word{}); break;
-        case EntryPart::WorldObject: walkValues(Object{}); break;
-        default: walkValues(Asset{}); break;
         }
         EndAt(out);
         return true;

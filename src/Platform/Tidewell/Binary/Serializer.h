@@ -685,6 +685,12 @@ private:
         // a world object, which a reference filter is asked about.
         std::uint8_t FixedEntryBytes = 0;
         bool FixedNamesObjects = false;
+        // For a FixedEntryBytes dictionary, its walk (Serializer::FixedWalkOf its parts): through
+        // its reference parts' calls; plus FixedWalkInPlace where they are read in place; plus
+        // FixedWalkToLearn while that is still to be learnt (LearnFixedWalk). And which parts (1 the
+        // key, 2 the value) have shown a target.
+        mutable std::uint8_t FixedWalk = 0;
+        mutable std::uint8_t FixedWalkSeen = 0;
         // For a part that is a Record or a HeldRecord: its type's table.
         const FieldsInfo* KeyRecords = nullptr;
         const FieldsInfo* ValueRecords = nullptr;
@@ -830,6 +836,17 @@ private:
     // Up to DictionaryBatch entries are taken as addresses in one call and walked here; a larger
     // dictionary is walked through its entry visitor.
     static constexpr std::int32_t DictionaryBatch = 32;
+    static constexpr std::uint8_t FixedWalkInPlace = 9;
+    static constexpr std::uint8_t FixedWalkToLearn = 18;
+    // The walk of a FixedEntryBytes dictionary of these parts (each a Word, a WorldObject or a
+    // Resource), reading its references through their calls: 0 to 8.
+    static std::uint8_t FixedWalkOf(EntryPart key, EntryPart value) noexcept;
+    // How a FixedEntryBytes dictionary whose walk is still to be learnt reads its `count` entries at
+    // `parts` (key and value addresses): in place where every reference part's stored pointer
+    // has shown to be its target's root object (none shown yet is a null pointer, read in place
+    // too), kept in the slot once every part has shown one; else by calls, kept at once.
+    [[gnu::noinline]] static std::uint8_t LearnFixedWalk(const ContainerSlot& slot, const void* const* parts,
+                                                         std::int32_t count);
     void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, std::int32_t count,
                                 bool useFullPrecision);
     // The elements of a side by side container of references to the class of `info`, short of the

@@ -1696,6 +1696,93 @@ TEST(BinaryContainers, IdsOfReferenceElementsAreAlikeEveryTimeAWriterMeetsTheirT
     EXPECT_EQ(Written(w), expected);
 }
 
+// A writer that has met a dictionary type of ids, GUIDs and numbers alone reads its next
+// references in place once each part has shown a target at its stored pointer, and by their calls
+// where a part is weak or its world object is not at its class's start: every write, leading and
+// inner nones, a destroyed asset and an expired target included, is its count and descriptors
+// and then the parts as they write one by one.
+TEST(BinaryDictionaries, ReferencePartsAreAlikeEveryTimeAWriterMeetsTheirType)
+{
+    Fixture f;
+    f.registry->RegisterComplexType(TypeOf<LaterUnit>());
+    auto unit = f.Object<Unit>(7);
+    auto other = f.Object<Unit>(9);
+    auto later = f.Object<LaterUnit>(0x01020304);
+    ASSERT_NE(static_cast<const void*>(static_cast<Tidewell::WorldObject*>(later.get())),
+              static_cast<const void*>(later.get()));
+    auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto gone = f.Asset(Sys::Guid::Parse("44112233-4455-6677-8899-aabbccddeeff"));
+    gone->Destroy();
+    std::weak_ptr<Unit> expired = Tidewell::MakeObject<Unit>(Sys::Blank{});
+
+    using ByNumber = Sys::Dictionary<std::int32_t, std::shared_ptr<Unit>>;
+    ByNumber noTargets;
+    noTargets.Add(1, nullptr);
+    noTargets.Add(2, nullptr);
+    ByNumber targets;
+    targets.Add(1, nullptr);
+    targets.Add(2, unit);
+    targets.Add(3, other);
+    Sys::Dictionary<std::shared_ptr<LaterUnit>, std::int32_t> laters;
+    laters.Add(nullptr, -1);
+    laters.Add(later, 5);
+    Sys::Dictionary<std::shared_ptr<Card>, std::shared_ptr<Unit>> cards;
+    cards.Add(nullptr, other);
+    cards.Add(card, unit);
+    cards.Add(gone, nullptr);
+    Sys::Dictionary<std::shared_ptr<Unit>, std::weak_ptr<Unit>> weak;
+    weak.Add(unit, expired);
+    weak.Add(other, unit);
+    Sys::Dictionary<std::shared_ptr<Unit>, std::shared_ptr<LaterUnit>> mixed;
+    mixed.Add(unit, later);
+    mixed.Add(other, nullptr);
+
+    const auto partBytes = [&](const auto& part) {
+        using P = std::decay_t<decltype(part)>;
+        Serializer one = f.Writer();
+        if constexpr (std::is_same_v<P, std::shared_ptr<Card>>) {
+            const std::vector<P> list{part};
+            one.WriteList(&list, TypeOf<std::vector<P>>(), true);
+            const Bytes bytes = Written(one);
+            return Bytes(bytes.end() - 16, bytes.end());
+        } else {
+            if constexpr (std::is_same_v<P, std::int32_t>)
+                one.Write(part);
+            else if constexpr (std::is_same_v<P, std::weak_ptr<Unit>>)
+                one.Write(static_cast<const Tidewell::WorldObject*>(part.lock().get()));
+            else
+                one.Write(static_cast<const Tidewell::WorldObject*>(part.get()));
+            return Written(one);
+        }
+    };
+    Serializer w = f.Writer();
+    Bytes expected;
+    const auto write = [&](const auto& dictionary) {
+        using D = std::decay_t<decltype(dictionary)>;
+        w.WriteDictionary(&dictionary, TypeOf<D>(), true);
+        Serializer header = f.Writer();
+        const D none;
+        header.WriteDictionary(&none, TypeOf<D>(), true);
+        Bytes alone = Written(header);
+        alone[0] = static_cast<std::uint8_t>(dictionary.Count());
+        for (const auto& [key, value] : dictionary) {
+            for (const Bytes& part : {partBytes(key), partBytes(value)})
+                alone.insert(alone.end(), part.begin(), part.end());
+        }
+        expected.insert(expected.end(), alone.begin(), alone.end());
+    };
+    write(noTargets);
+    for (int round = 0; round < 3; ++round) {
+        write(targets);
+        write(noTargets);
+        write(laters);
+        write(cards);
+        write(weak);
+        write(mixed);
+    }
+    EXPECT_EQ(Written(w), expected);
+}
+
 // An element of a serializable type is its presence byte and fields, whether it is held by value
 // or by reference; a reference to a subclass has no form as such an element.
 TEST(BinaryContainers, SerializableElementsOfTheDeclaredTypeOnly)
