@@ -86,6 +86,31 @@ private:
     CommandHandler<T> action_;
 };
 
+// The handler of one command type that only reads the command, called as
+// `action(playerId, delayInMs, const T&)`. The world's caller holds the command by its pointer for
+// the whole call, so the command is handed on by reference: no typed pointer's count taken and
+// dropped, nor a function object's call between, for each command. The same casts and the same
+// invalid-cast error as WorldCommandInvoker.
+template <class T, class F>
+class WorldCommandReader final : public IWorldCommandInvoker {
+public:
+    explicit WorldCommandReader(F action) : action_(std::move(action)) {}
+
+    bool Invoke(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd) override
+    {
+        const WorldCommand* raw = cmd.get();
+        const T* typed = nullptr;
+        if (raw != nullptr)
+            typed = typeid(*raw) == typeid(T) ? static_cast<const T*>(raw) : dynamic_cast<const T*>(raw);
+        if (typed == nullptr)
+            Detail::ThrowCommandCast(raw, Sys::TypeOf<T>());
+        return action_(playerId, delayInMs, *typed);
+    }
+
+private:
+    F action_;
+};
+
 class IWorldEventInvoker {
 public:
     virtual ~IWorldEventInvoker() = default;

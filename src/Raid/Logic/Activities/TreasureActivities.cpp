@@ -158,7 +158,10 @@ std::pair<Resources::EChest, std::shared_ptr<LootResults>> TreasureRoom::Generat
             return player->HaveRelic(relic);
         };
         auto relics = generator.GenerateRelicsByPriority(*player, candidates, context.get(), rate->Relics,
-                                                         rate->PossibleTokens, 1, LootGenerator::IsRelicSuitable(),
+                                                         rate->PossibleTokens, 1,
+                                                         [](const Resources::Relic& relic) {
+                                                             return LootGenerator::IsSuitableRelic(relic);
+                                                         },
                                                          owned, tokens, alternative);
         std::vector<LootCurrencyPtr> currencies;
         for (const auto amount : {silver, alternative})

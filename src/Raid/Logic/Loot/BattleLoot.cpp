@@ -79,19 +79,28 @@ LootGenerator::CandidateMap<Info> PackCandidates(const Sys::Array<Reward>& rewar
 
 // A copy of the player's map: lists the draw changes must not be the player's, whose tables a
 // load derives afresh from the creation record.
-template <class Info>
-LootGenerator::CandidateMap<Info> CopyOf(const LootGenerator::CandidateMap<Info>& map,
-                                         const std::function<bool(const Info&)>& skip = {})
+// The entries `skip(info)` names are left out. The keys are the map's own, each once, so each is
+// stored without a search, in the map's order, and a list takes its room at once.
+template <class Info, class Skip>
+LootGenerator::CandidateMap<Info> CopyOf(const LootGenerator::CandidateMap<Info>& map, Skip&& skip)
 {
     LootGenerator::CandidateMap<Info> copy;
+    copy.EnsureCapacity(map.Count());
     for (const auto& [rarity, list] : map) {
         std::vector<std::shared_ptr<Info>> kept;
+        if (!list.empty())
+            kept.reserve(list.size());
         for (const auto& info : list)
-            if (info && !(skip && skip(*info)))
+            if (info && !skip(*info))
                 kept.push_back(info);
-        copy.Add(rarity, std::move(kept));
+        copy.AddAbsent(rarity, std::move(kept));
     }
     return copy;
+}
+template <class Info>
+LootGenerator::CandidateMap<Info> CopyOf(const LootGenerator::CandidateMap<Info>& map)
+{
+    return CopyOf<Info>(map, [](const Info&) { return false; });
 }
 
 // Sets the pack's upgrade (and for cards the priority) on the drawn entry of each pack item; a
@@ -261,15 +270,9 @@ std::int32_t BattleLootGenerator::GenerateLootCards(Player& player, const LootGe
     return Count(drawn.size());
 }
 
-LootGenerator::ResourceFilterFunc BattleLootGenerator::IsRelicSuitable(const std::shared_ptr<Player>& player) const
+bool BattleLootGenerator::IsRelicSuitable(const std::shared_ptr<Player>& player, const Resources::Relic& relic) const
 {
-    return [this, player](const LootGenerator::ResourcePtr& resource) {
-        // Asked of each candidate of the draw: the plain test, without the shared filter's call.
-        if (!LootGenerator::IsSuitableRelic(resource.get()))
-            return false;
-        const auto& relic = static_cast<const Resources::Relic&>(*resource);
-        return LootGeneratorExtensions::Check(_bcontext->GetScriptType(relic), player);
-    };
+    return LootGenerator::IsSuitableRelic(relic) && LootGeneratorExtensions::Check(_bcontext->GetScriptType(relic), player);
 }
 
 std::int32_t BattleLootGenerator::GenerateLootRelics(const std::shared_ptr<Player>& player,
@@ -309,10 +312,10 @@ std::int32_t BattleLootGenerator::GenerateLootRelics(const std::shared_ptr<Playe
     const LootGenerator::CheckDuplicationCallback owned = [&player](const Resources::Relic& relic) {
         return player->HaveRelic(relic);
     };
+    const auto suitable = [this, &player](const Resources::Relic& relic) { return IsRelicSuitable(player, relic); };
     auto drawn = generator.GenerateRelicsByPriority(*player, candidates, _bcontext.get(),
                                                     options.DropRates[static_cast<std::size_t>(row)].Rates,
-                                                    _info.Tokens, amount, IsRelicSuitable(player), owned, tokens,
-                                                    silver);
+                                                    _info.Tokens, amount, suitable, owned, tokens, silver);
     if (pack && pack->RelicMode == ERewardMode::Additive)
         AppendPack(drawn, pack->Relics, &Resources::RelicRewardInfo::Relic, fromPack);
     else if (mixin)

@@ -93,7 +93,8 @@ private:
     std::int32_t GenerateItems(Player& player, const std::shared_ptr<Resources::ExactItemsDropOptions>& options,
                                Loot& loot);
     LootRelicPtr GenerateLootEnchantment(const Player& player, const std::shared_ptr<Resources::Relic>& relic);
-    LootGenerator::ResourceFilterFunc IsRelicSuitable(const std::shared_ptr<Player>& player) const;
+    // A relic without the Special flag whose script's check, if any, passes for the player.
+    bool IsRelicSuitable(const std::shared_ptr<Player>& player, const Resources::Relic& relic) const;
     Sys::IRandom& Random() const;
 
     Tidewell::IWorld* _world;

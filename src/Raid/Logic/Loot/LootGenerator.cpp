@@ -18,11 +18,12 @@ using Resources::ItemDropRate;
 
 namespace {
 
-template <class Info>
-LootGenerator::CandidateMap<Info> SplitPriority(LootGenerator::CandidateMap<Info>& candidates,
-                                                const std::function<bool(const Info&)>& inPriority)
+template <class Info, class InPriority>
+LootGenerator::CandidateMap<Info> SplitPriority(LootGenerator::CandidateMap<Info>& candidates, InPriority&& inPriority)
 {
+    // The candidates' keys, each once: stored without a search, in the candidates' order.
     LootGenerator::CandidateMap<Info> priority;
+    priority.EnsureCapacity(candidates.Count());
     for (auto&& [rarity, list] : candidates) {
         std::vector<std::shared_ptr<Info>> picked;
         std::erase_if(list, [&](const std::shared_ptr<Info>& info) {
@@ -31,7 +32,7 @@ LootGenerator::CandidateMap<Info> SplitPriority(LootGenerator::CandidateMap<Info
             picked.push_back(info);
             return true;
         });
-        priority.Add(rarity, std::move(picked));
+        priority.AddAbsent(rarity, std::move(picked));
     }
     return priority;
 }
@@ -250,9 +251,20 @@ std::vector<LootPotionPtr> LootGenerator::GeneratePotionsByPriority(Player& play
 std::vector<LootRelicPtr> LootGenerator::GenerateRelicsByPriority(
     Player& player, CandidateMap<PlayerRelicInfo>& candidates, const BattleContext* context,
     const Sys::Array<ItemDropRate>& rates, const std::shared_ptr<Resources::TokenRewards>& possibleTokens,
-    std::int32_t amount, const ResourceFilterFunc& filter, const CheckDuplicationCallback& duplicated,
+    std::int32_t amount, RelicFilter filter, const CheckDuplicationCallback& duplicated,
     std::vector<LootTokenPtr>& tokens, std::int32_t& silver) const
 {
+    // Each candidate asked of its own relic; one without a relic does not drop.
+    const auto draw = [this, amount, filter](const CandidateMap<PlayerRelicInfo>& from,
+                                             const Sys::Array<ItemDropRate>& rates) {
+        auto list = PrepareDropItemsBy<PlayerRelicInfo>(
+            from, rates, [filter](const std::shared_ptr<PlayerRelicInfo>& candidate) {
+                return candidate->Item && filter(*candidate->Item);
+            });
+        return RollItems(list, amount, [](const PlayerRelicInfo& info) {
+            return Sys::MakeShared<LootRelic>(info.Item, info.UpgradeStarting);
+        });
+    };
     silver = 0;
     if (context == nullptr)
         return {};
@@ -260,9 +272,9 @@ std::vector<LootRelicPtr> LootGenerator::GenerateRelicsByPriority(
         return player.IsRelicDropInMaxPriority(info.Item);
     });
     const auto available = GetAvailableRelicDropRates(candidates, rates);
-    auto result = GenerateRelics(priority, available, amount, filter);
+    auto result = draw(priority, available);
     if (static_cast<std::int64_t>(result.size()) != amount) {
-        auto more = GenerateRelics(candidates, available, amount, filter);
+        auto more = draw(candidates, available);
         result.insert(result.end(), more.begin(), more.end());
     }
     if (!result.empty()) {
@@ -325,11 +337,17 @@ std::vector<LootRelicPtr> LootGenerator::GetDuplicatedRelics(const CheckDuplicat
 Sys::Array<ItemDropRate> LootGenerator::GetAvailableRelicDropRates(const CandidateMap<PlayerRelicInfo>& candidates,
                                                                   const Sys::Array<ItemDropRate>& rates)
 {
-    std::vector<ItemDropRate> kept;
+    // Counted first, then copied into the array: no list between.
+    std::size_t count = 0;
     for (const auto& rate : rates)
         if (candidates.ContainsKey(rate.Rarity))
-            kept.push_back(rate);
-    return ToArray(kept);
+            ++count;
+    Sys::Array<ItemDropRate> kept(count);
+    std::size_t at = 0;
+    for (const auto& rate : rates)
+        if (candidates.ContainsKey(rate.Rarity))
+            kept[at++] = rate;
+    return kept;
 }
 
 std::int32_t LootGenerator::GetItemPrice(const BattleContext& context, ERarity rarity)
@@ -411,7 +429,12 @@ const LootGenerator::ResourceFilterFunc& LootGenerator::IsRelicSuitable()
 bool LootGenerator::IsSuitableRelic(const Platform::Logic::Resources::Resource* resource) noexcept
 {
     const auto* relic = Sys::CachedCast<const Resources::Relic*>(resource);
-    return relic != nullptr && !HasAnyFlag(relic->Flags, Resources::ERelicFlag::Special);
+    return relic != nullptr && IsSuitableRelic(*relic);
+}
+
+bool LootGenerator::IsSuitableRelic(const Resources::Relic& relic) noexcept
+{
+    return !HasAnyFlag(relic.Flags, Resources::ERelicFlag::Special);
 }
 
 std::optional<std::vector<std::shared_ptr<PlayerCardEntry>>> LootGenerator::GetTransformCandidates(

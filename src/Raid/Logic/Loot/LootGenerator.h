@@ -21,6 +21,7 @@
 #include "Raid/Logic/Resources/PlayerCreationData.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Types/FunctionRef.h"
 
 namespace Common {
 class ScriptType;
@@ -38,6 +39,8 @@ public:
     using ResourcePtr = std::shared_ptr<Platform::Logic::Resources::Resource>;
     // Whether a data asset may drop; an empty function lets everything pass.
     using ResourceFilterFunc = std::function<bool(const ResourcePtr&)>;
+    // Whether a relic may drop, asked of the relic itself: no shared resource made of it to ask with.
+    using RelicFilter = Sys::FunctionRef<bool(const Resources::Relic&)>;
     // Whether a relic counts as one the player already owns.
     using CheckDuplicationCallback = std::function<bool(const Resources::Relic&)>;
     template <class T>
@@ -133,16 +136,25 @@ public:
                                             const Sys::Array<Resources::ItemDropRate>& rates,
                                             const ResourceFilterFunc& filter)
     {
+        return PrepareDropItemsBy<T>(
+            candidates, rates,
+            [&filter](const std::shared_ptr<T>& candidate) { return !filter || filter(candidate->Item); });
+    }
+    // The same with the candidates kept by `keep(candidate)` (TakeRaritiesBy).
+    template <class T, class Keep>
+    static WeightedList<T> PrepareDropItemsBy(const CandidateMap<T>& candidates,
+                                              const Sys::Array<Resources::ItemDropRate>& rates, Keep&& keep)
+    {
         WeightedList<T> list;
         if (candidates.Count() == 0 || rates.Length() == 0)
             return list;
         // Room for a pair per rate at the first: one allocation in place of one at each doubling.
-        TakeRarities<T>(candidates, rates, filter,
-                        [&list, &rates](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
-                            if (list.empty())
-                                list.reserve(rates.Length());
-                            list.emplace_back(weight, std::move(items));
-                        });
+        TakeRaritiesBy<T>(candidates, rates, std::forward<Keep>(keep),
+                          [&list, &rates](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                              if (list.empty())
+                                  list.reserve(rates.Length());
+                              list.emplace_back(weight, std::move(items));
+                          });
         return list;
     }
 
@@ -279,7 +291,7 @@ public:
                                                        const BattleContext* context,
                                                        const Sys::Array<Resources::ItemDropRate>& rates,
                                                        const std::shared_ptr<Resources::TokenRewards>& possibleTokens,
-                                                       std::int32_t amount, const ResourceFilterFunc& filter,
+                                                       std::int32_t amount, RelicFilter filter,
                                                        const CheckDuplicationCallback& duplicated,
                                                        std::vector<LootTokenPtr>& tokens, std::int32_t& silver) const;
 
@@ -314,6 +326,7 @@ public:
     // Relics without the Special flag.
     static const ResourceFilterFunc& IsRelicSuitable();
     static bool IsSuitableRelic(const Platform::Logic::Resources::Resource* resource) noexcept;
+    static bool IsSuitableRelic(const Resources::Relic& relic) noexcept;
 
     // The cards a card may turn into: for a curse every curse among `others`, else the colorless
     // or the loot candidates without the card itself and without special, basic or unremovable

@@ -433,10 +433,13 @@ namespace {
 template <class C, class F>
 void Handle(Root& root, F handler)
 {
-    root.World()->RegisterCommand<C>([&root, handler](std::uint32_t playerId, std::uint32_t, const std::shared_ptr<C>& cmd) {
+    // The handlers only read their command: it goes to them by reference (WorldCommandReader).
+    const auto read = [&root, handler](std::uint32_t playerId, std::uint32_t, const C& cmd) {
         RootCommands commands(root);
-        return handler(commands, playerId, *cmd);
-    });
+        return handler(commands, playerId, cmd);
+    };
+    root.World()->RegisterCommand(Sys::TypeOf<C>(),
+                                  std::make_shared<Tidewell::WorldCommandReader<C, decltype(read)>>(read));
 }
 
 } // namespace

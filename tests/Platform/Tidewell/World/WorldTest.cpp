@@ -188,6 +188,36 @@ TEST(World, InvokerRefusesACommandOfAnotherType)
     }
 }
 
+TEST(World, ReaderHandsOnTheVeryCommandOrRefusesIt)
+{
+    const PlayCommand* received = nullptr;
+    std::uint32_t player = 0;
+    std::uint32_t delay = 0;
+    const auto read = [&](std::uint32_t playerId, std::uint32_t delayInMs, const PlayCommand& cmd) {
+        received = &cmd;
+        player = playerId;
+        delay = delayInMs;
+        return cmd.cardIndex != 0;
+    };
+    WorldCommandReader<PlayCommand, decltype(read)> reader(read);
+    EXPECT_THROW(reader.Invoke(0, 0, Sys::MakeShared<WorldTest::SpawnCommand>()), Sys::InvalidCastException);
+    EXPECT_THROW(reader.Invoke(0, 0, nullptr), Sys::InvalidCastException);
+    EXPECT_EQ(received, nullptr);
+    // The class itself and a class below it; the handler's answer is the invoker's.
+    struct Case {
+        std::shared_ptr<WorldCommand> cmd;
+        bool accepted;
+    };
+    for (const auto& c : {Case{Sys::MakeShared<PlayCommand>(0), false}, Case{Sys::MakeShared<PlayCommand>(3), true},
+                          Case{Sys::MakeShared<WorldTest::LatePlayCommand>(), false}}) {
+        received = nullptr;
+        EXPECT_EQ(reader.Invoke(7, 250, c.cmd), c.accepted);
+        EXPECT_EQ(received, dynamic_cast<const PlayCommand*>(c.cmd.get()));
+        EXPECT_EQ(player, 7u);
+        EXPECT_EQ(delay, 250u);
+    }
+}
+
 TEST(World, StepAndTime)
 {
     struct Case {

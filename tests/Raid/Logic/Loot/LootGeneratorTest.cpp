@@ -272,6 +272,44 @@ TEST_F(LootGeneratorTest, PriorityPotionsLeaveTheCallersLists)
     EXPECT_TRUE(player->Stats()->IsPotionDropped(first));
 }
 
+TEST_F(LootGeneratorTest, PriorityRelicsComeFirstAndTheFilterAsksEachCandidatesRelic)
+{
+    const auto first = Asset<Res::Relic>("first");
+    const auto plain = Asset<Res::Relic>("plain");
+    const auto special = Asset<Res::Relic>("special");
+    special->Flags = Res::ERelicFlag::Special;
+    const auto refused = Asset<Res::Relic>("refused");
+    auto creation = Creation();
+    creation.MaxDropPriority.Relics = {first};
+    const auto player = Make(creation);
+    const LootGenerator::CheckDuplicationCallback has = [&player](const Res::Relic& relic) {
+        return player->HaveRelic(relic);
+    };
+    std::vector<std::string> asked;
+    const auto filter = [&asked](const Res::Relic& relic) {
+        asked.push_back(relic.Name());
+        return LootGenerator::IsSuitableRelic(relic) && relic.Name() != "refused";
+    };
+    auto map = MapOf<Raid::PlayerRelicInfo>(std::vector{refused, first, special, plain});
+    // A candidate without a relic is never asked of and never drops.
+    map[ERarity::Common].push_back(Sys::MakeShared<Raid::PlayerRelicInfo>());
+    auto generator = Generator();
+    std::vector<Raid::LootTokenPtr> tokens;
+    std::int32_t silver = -1;
+    const auto relics = generator.GenerateRelicsByPriority(*player, map, scene.battle.get(),
+                                                           Rates({{ERarity::Common, 1}}), nullptr, 3, filter, has,
+                                                           tokens, silver);
+    EXPECT_EQ(NamesOf(relics), (std::vector<std::string>{"first", "plain"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"first", "refused", "special", "plain"}))
+        << "the priority candidates first, then the rest in the list's order, each once";
+    EXPECT_TRUE(tokens.empty());
+    EXPECT_EQ(silver, 0);
+    ASSERT_EQ(map[ERarity::Common].size(), 4u) << "the priority relic leaves the caller's list";
+    EXPECT_EQ(map[ERarity::Common][0]->Item, refused);
+    EXPECT_TRUE(player->Stats()->IsRelicDropped(first));
+    EXPECT_TRUE(player->Stats()->IsRelicDropped(plain));
+}
+
 TEST_F(LootGeneratorTest, TransformCandidatesByColourAndFlags)
 {
     const auto card = Card("card");
