@@ -133,7 +133,8 @@ void IWorld::Bind(WorldObject& obj, std::uint32_t id, IWorld* world, const std::
 {
     // In line, as for an object made in the world (WorldWrapper::New): a replica binds every object
     // it receives.
-    obj.JoinWorld(id, world, world != nullptr ? world->weak_from_this() : std::weak_ptr<IWorld>());
+    obj.JoinWorld(id, world, world != nullptr ? world->weak_from_this() : std::weak_ptr<IWorld>(),
+                  world != nullptr && world->IsWritable());
     if (obj.self_.expired())
         obj.self_ = self;
 }
@@ -165,15 +166,16 @@ void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::Typ
 }
 
 // WorldObject's end of life, beside the queue it reports to: the push is in line here (flattened),
-// where a call into the world at every object that ends would set up a second frame for it.
-[[gnu::flatten]] void WorldObject::EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept
+// where a call into the world at every object that ends would set up a second frame for it. An
+// object of a world that is not writable (a replica's objects end their life as often as the
+// owner's) has returned before the call (EndLife); the world may be gone.
+[[gnu::flatten]] void WorldObject::ReportEnd(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept
 {
     if (id_ == 0)
         return;
-    // A world that is not writable drops the report (a replica's objects end their life as often
-    // as the owner's): its type is not looked up for it.
-    if (const std::shared_ptr<IWorld> world = worldLink_.lock(); world && world->IsWritable())
-        world->DestructObject(id_, sflags_, &typeOf(*this));
+    // The flags' word whole is the public flags here: DropsEnd is clear on this path.
+    if (const std::shared_ptr<IWorld> world = worldLink_.lock())
+        world->_garbage->Push(Detail::GarbageQueue::Report{id_, sflags_, &typeOf(*this)});
 }
 
 // AddDirty is defined beside WorldObject::ChangeDirty (WorldObject.cpp), which records a mark the same way.

@@ -235,6 +235,8 @@ private:
 
     friend void Detail::AbandonConstruction(const Detail::ConstructionFrame& frame) noexcept;
     friend class WorldRootObject;
+    // Its end of life queues its report itself, the world's writability known to it (ReportEnd).
+    friend class WorldObject;
 
     std::unique_ptr<WorldUpdater> _updater;
     float _time = 0;

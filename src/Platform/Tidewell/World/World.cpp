@@ -65,7 +65,8 @@ void WorldWrapper::New(WorldObject& made, Detail::ConstructionFrame& frame)
     made.id_ = id;
     made.world_ = this;
     ::new (static_cast<void*>(&made.worldLink_)) std::weak_ptr<IWorld>(weak_from_this());
-    made.ClearFlag(ESystemFlags::Updated);
+    // Nor any flag (Updated is clear): only a world that drops end-of-life reports marks it so.
+    made.sflags_ = IsWritable() ? ESystemFlags{} : WorldObject::DropsEnd;
     Registry().Add(id, owner);
     Registry().OnAdd(std::move(owner));
     made.SetFlag(ESystemFlags::Added);

@@ -107,7 +107,8 @@ WorldObject::~WorldObject() = default;
 
 void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
 {
-    JoinWorld(id, value, value != nullptr ? value->weak_from_this() : std::weak_ptr<IWorld>());
+    JoinWorld(id, value, value != nullptr ? value->weak_from_this() : std::weak_ptr<IWorld>(),
+              value != nullptr && value->IsWritable());
     SYS_ASSERT(value == nullptr || !worldLink_.expired(), "a world core is owned by a std::shared_ptr");
 }
 

@@ -48,7 +48,8 @@ public:
     // is being torn down). In line: game code asks for it at every turn, and the answer is two loads.
     IWorld* World() const noexcept { return worldLink_.expired() ? nullptr : world_; }
     std::uint32_t Id() const noexcept { return id_; }
-    ESystemFlags SFlags() const noexcept { return sflags_; }
+    // The public flags only: the world's own bit (DropsEnd) is no one else's.
+    ESystemFlags SFlags() const noexcept { return sflags_ & ~DropsEnd; }
 
     // Binds the object to a world under `id` and clears Updated; the world's own registration.
     void SetWorld(std::uint32_t id, IWorld* value);
@@ -138,20 +139,30 @@ private:
     // An object that joins a world made outside MakeObject, or not by the call running: the error
     // line, then the end of the process.
     [[noreturn, gnu::cold, gnu::noinline]] static void NotMadeToJoin() noexcept;
-    // Finalize's report, its type asked of `typeOf` only for a world that keeps the report.
-    void EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept;
+    // Finalize's report, its type asked of `typeOf` only for a world that keeps the report. In line
+    // up to the question whether the object's world keeps it: a replica's objects end their life as
+    // often as the owner's, and theirs is dropped without the world being locked for it.
+    void EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept
+    {
+        if (!HasAnyFlag(sflags_, DropsEnd))
+            ReportEnd(typeOf);
+    }
+    // EndLife's report to the object's world, if it still exists and is writable (IWorld.cpp).
+    void ReportEnd(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept;
     // IsDirty(value) of an object not marked yet, or clearing the mark.
     void ChangeDirty(bool value);
     // The mark of a destroyed object: the error line, then the mark.
     [[gnu::cold, gnu::noinline]] void ChangeDestroyed();
     // SetWorld's steps in line, `link` being `world`'s own (empty for none), for the world's making
     // and binding of its objects: whether the world has a shared owner is asked once a world there.
-    void JoinWorld(std::uint32_t id, IWorld* world, std::weak_ptr<IWorld>&& link) noexcept
+    // `writable`: whether `world` is writable (it keeps end-of-life reports).
+    void JoinWorld(std::uint32_t id, IWorld* world, std::weak_ptr<IWorld>&& link, bool writable) noexcept
     {
         id_ = id;
         world_ = world;
         worldLink_ = std::move(link);
-        ClearFlag(ESystemFlags::Updated);
+        sflags_ = writable ? (sflags_ & ~(ESystemFlags::Updated | DropsEnd))
+                           : ((sflags_ & ~ESystemFlags::Updated) | DropsEnd);
     }
     // Sets Updated and records the object in its world (WorldObject.cpp).
     inline void MarkChanged();
@@ -162,6 +173,13 @@ private:
         static_assert(std::is_base_of_v<WorldObject, T>, "a method of a world object");
         return std::static_pointer_cast<T>(self_.lock());
     }
+
+    // A bit of sflags_ above the public flags: the object's world is known to drop end-of-life
+    // reports, being not writable (a world's flags are set once, as it is made, so this is known as
+    // the object joins it). It lives in the flags' word, where the object has room for it; SFlags()
+    // leaves it out, and no other reader sees the word whole. An object that never joined a world
+    // has no world to report to either.
+    static constexpr ESystemFlags DropsEnd = static_cast<ESystemFlags>(std::uint32_t{1} << 31);
 
     std::uint32_t id_ = 0;
     ESystemFlags sflags_{};

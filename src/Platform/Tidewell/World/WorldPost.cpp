@@ -35,8 +35,8 @@ WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
     _events[1].reserve(16);
     _knownUsed.reserve(KnownClasses);
     // A world's objects subscribe by the dozen as it begins, a few dozen of them at once at most:
-    // room for them at the start spares the subscriber map its first growths, and the spare sets'
-    // list fills to its cap without moving the sets it holds.
+    // room for them at the start spares the subscriber map its first growths, and the spare rows'
+    // list fills to its cap without moving the rows it holds.
     _users.EnsureCapacity(UsersInitial);
     _spareUsers.reserve(SpareUsers);
     ListNewSlots();
@@ -104,9 +104,9 @@ void WorldPost::UnsubscribeAll(std::int32_t id)
 
 void WorldPost::LeaveAll(UserSlots& slots)
 {
-    // In the set's order, by its own walk: an iterator tests the set's version twice a step.
+    // In the row's order, by its own walk, which skips the vacated places in one loop.
     slots.ForEach([this](const std::int32_t index) { _changes.push_back(index | RemoveFlag); });
-    // Emptied, the holder has no history: a set cleared lists the way a fresh one does.
+    // Emptied, the holder has no history: a row cleared lists the way a fresh one does.
     if (slots._many) {
         slots._set->Clear();
         slots._many = false;
@@ -127,7 +127,7 @@ void WorldPost::AddUserSlot(UserSlots& slots, std::int32_t index)
     }
     if (slots._set == nullptr) {
         if (_spareUsers.empty()) {
-            slots._set = std::make_unique<Sys::HashSet<std::int32_t>>();
+            slots._set = std::make_unique<SlotRow>();
         } else {
             slots._set = std::move(_spareUsers.back());
             _spareUsers.pop_back();
@@ -143,7 +143,7 @@ void WorldPost::RemoveUserSlot(UserSlots& slots, std::int32_t index)
 {
     if (slots._many) {
         slots._set->Remove(index);
-        // A set emptied by removals forgets its slots, as a fresh one has none.
+        // A row emptied by removals forgets its places, as a fresh one has none.
         if (slots._set->Count() == 0)
             slots._many = false;
     } else if (slots._count != 0 && slots._one == index) {

@@ -72,11 +72,116 @@ public:
 
     static_assert(sizeof(Slot) == 128);
 
+    // The slots of a subscriber that holds two or more, in a short row listed as a set of them would
+    // list them (Sys::HashSet): a slot takes the place last vacated, else one past the end, and an
+    // emptied row forgets its places. A subscriber holds a few slots, so a removal walks the row to
+    // its slot, where a set hashes at every slot added and removed.
+    class SlotRow {
+    public:
+        class iterator {
+        public:
+            using value_type = std::int32_t;
+            using reference = const std::int32_t&;
+            using difference_type = std::ptrdiff_t;
+            using iterator_category = std::forward_iterator_tag;
+
+            iterator() = default;
+            iterator(const std::int32_t* at, const std::int32_t* end) noexcept : _at(at), _end(end) { Skip(); }
+
+            const std::int32_t& operator*() const { return *_at; }
+            iterator& operator++()
+            {
+                ++_at;
+                Skip();
+                return *this;
+            }
+            iterator operator++(int)
+            {
+                auto old = *this;
+                ++*this;
+                return old;
+            }
+            bool operator==(const iterator& other) const noexcept { return _at == other._at; }
+
+        private:
+            // Past the vacated places.
+            void Skip() noexcept
+            {
+                while (_at != _end && *_at < 0)
+                    ++_at;
+            }
+
+            const std::int32_t* _at = nullptr;
+            const std::int32_t* _end = nullptr;
+        };
+
+        std::int32_t Count() const noexcept { return _count; }
+        iterator begin() const noexcept { return iterator(_places.data(), _places.data() + _places.size()); }
+        iterator end() const noexcept
+        {
+            const std::int32_t* end = _places.data() + _places.size();
+            return iterator(end, end);
+        }
+        template <class Visit>
+        void ForEach(Visit&& visit) const
+        {
+            for (const std::int32_t& index : _places) {
+                if (index >= 0)
+                    visit(index);
+            }
+        }
+
+        // A slot not in the row.
+        void AddAbsent(std::int32_t index)
+        {
+            ++_count;
+            if (_free >= 0) {
+                const std::int32_t at = _free;
+                _free = NextVacant(_places[static_cast<std::size_t>(at)]);
+                _places[static_cast<std::size_t>(at)] = index;
+                return;
+            }
+            _places.push_back(index);
+        }
+        void Remove(std::int32_t index) noexcept
+        {
+            for (std::size_t at = 0; at < _places.size(); ++at) {
+                if (_places[at] != index)
+                    continue;
+                if (--_count == 0) {
+                    Clear();
+                    return;
+                }
+                _places[at] = Vacated(_free);
+                _free = static_cast<std::int32_t>(at);
+                return;
+            }
+        }
+        // Keeps the row's room.
+        void Clear() noexcept
+        {
+            _places.clear();
+            _free = -1;
+            _count = 0;
+        }
+
+    private:
+        // A vacated place holds the next vacated place (-1: none) as a negative number: slots are
+        // numbered from 0.
+        static constexpr std::int32_t Vacated(std::int32_t next) noexcept { return -2 - next; }
+        static constexpr std::int32_t NextVacant(std::int32_t vacated) noexcept { return -2 - vacated; }
+
+        std::vector<std::int32_t> _places;
+        // The place last vacated, first of the chain of vacated places; -1 for none.
+        std::int32_t _free = -1;
+        std::int32_t _count = 0;
+    };
+
     // The slots of one subscriber, listed as a set of them would list them (Sys::HashSet): most
-    // subscribers hold one slot (a card's turn end), kept in place, where a set costs a table
-    // insertion at each subscription and a table removal at each leave. A second slot moves them
-    // into a set: one slot since the holder was last emptied is exactly the history a set would
-    // have, so the set lists them as it would have from the start.
+    // subscribers hold one slot (a card's turn end), kept in place, where a row costs its room and a
+    // walk at each leave. A second slot moves them into a row: one slot since the holder was last
+    // emptied is exactly the history a set would have, so the row lists them as a set would have
+    // from the start.
     class UserSlots {
     public:
         class iterator {
@@ -87,7 +192,7 @@ public:
             using iterator_category = std::forward_iterator_tag;
 
             iterator() = default;
-            iterator(const std::int32_t* one, Sys::HashSet<std::int32_t>::iterator many) : _one(one), _many(many) {}
+            iterator(const std::int32_t* one, SlotRow::iterator many) : _one(one), _many(many) {}
 
             const std::int32_t& operator*() const { return _one != nullptr ? *_one : *_many; }
             iterator& operator++()
@@ -112,7 +217,7 @@ public:
         private:
             // The one slot held in place, until stepped past; null otherwise.
             const std::int32_t* _one = nullptr;
-            Sys::HashSet<std::int32_t>::iterator _many;
+            SlotRow::iterator _many;
         };
         using const_iterator = iterator;
 
@@ -145,7 +250,7 @@ public:
         // Whether the slots are in _set; _set keeps its room when it is emptied.
         bool _many = false;
         // Made at a second slot, and kept: the holder of one slot moves as two numbers.
-        std::unique_ptr<Sys::HashSet<std::int32_t>> _set;
+        std::unique_ptr<SlotRow> _set;
     };
 
     // The subscriber slots of one event class, listed as a set of them would list them
@@ -528,15 +633,14 @@ private:
     // Each slot's place by its index: the pool's deque holds four slots to a block, and finding one
     // there costs a dozen instructions where this is a load. The deque never moves a slot.
     std::vector<Slot*> _slotPlaces;
-    // The emptied sets of subscribers of several slots that left, kept with their room: objects
-    // subscribe and leave by the dozen (a battle's scripts), and a fresh set allocates its two
-    // tables at its first slot.
-    // An emptied set lists the way a fresh one does: a set forgets its slots when it is emptied.
+    // The emptied rows of subscribers of several slots that left, kept with their room: objects
+    // subscribe and leave by the dozen (a battle's scripts), and a fresh row allocates at its
+    // first slot. An emptied row lists the way a fresh one does: it forgets its places.
     static constexpr std::size_t SpareUsers = 64;
     static constexpr std::int32_t UsersInitial = 32;
     // The room a class's subscriber row takes when the class gets its first subscriber.
     static constexpr std::size_t RowInitial = 16;
-    std::vector<std::unique_ptr<Sys::HashSet<std::int32_t>>> _spareUsers;
+    std::vector<std::unique_ptr<SlotRow>> _spareUsers;
     // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
     // class's, and adding it may move the others.
     std::array<KnownClass, KnownClasses> _known{};

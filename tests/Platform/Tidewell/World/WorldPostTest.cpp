@@ -531,6 +531,7 @@ TEST(WorldPost, ASubscribersSlotsListAsASetOfThemWouldWhateverTheHistory)
         "S",        "SS",        "SSS",          "S0P",         "S0PS",        "SS0PS",     "SS1PS",
         "SSS1PS",   "SSS0PSS",   "SS0P1PS",      "SS01PSS",     "SSAS",        "SSAPS",     "SSAPSS",
         "SA0PS",    "S0APSS",    "SSS20PSSS",    "SSSA2PSS",    "SSP0S1PSSA",  "SSSS13PSS0P",
+        "SSSSS031PSSSS", "SSSS3P1PSS0PSS",
     };
     for (const char* history : histories) {
         SCOPED_TRACE(history);

@@ -619,6 +619,63 @@ TEST(World, PacketWithoutARootAddsObjects)
     EXPECT_EQ(replica.Objects().Find(12)->lock(), c);
 }
 
+// Every flag an object may show.
+constexpr ESystemFlags PublicFlags = ESystemFlags::Updated | ESystemFlags::Destroyed | ESystemFlags::Added |
+                                     ESystemFlags::Finalized | ESystemFlags::DirectUpdateEnabled |
+                                     ESystemFlags::IndirectUpdateDisabled;
+
+// An object that joins a world by being received or bound reports its end of life as one made
+// there does: in a writable world only, whatever world it was in before.
+TEST(World, JoinedObjectsReportTheirEndOfLifeInAWritableWorldOnly)
+{
+    struct Case {
+        const char* name;
+        EWorldFlags flags;
+        bool received;
+        bool fromReplica;
+        const char* expected;
+    };
+    for (const Case c : {Case{"received, writable", EWorldFlags::FullMask, true, false, "Finalized 9, Destroyed 9"},
+                         Case{"received, replica", EWorldFlags::None, true, false, ""},
+                         Case{"bound, writable", EWorldFlags::FullMask, false, false, "Finalized 9"},
+                         Case{"bound, replica", EWorldFlags::None, false, false, ""},
+                         Case{"bound in a replica, then in a writable world", EWorldFlags::FullMask, false, true,
+                              "Finalized 9"},
+                         Case{"received from a replica by a writable world", EWorldFlags::FullMask, true, true,
+                              "Finalized 9, Destroyed 9"}}) {
+        SCOPED_TRACE(c.name);
+        World<Root> before(0, EWorldFlags::None);
+        World<Root> world(0, c.flags);
+        world.Sync(nullptr);
+        auto card = BlankCard();
+        if (c.fromReplica)
+            card->SetWorld(9, &before.Stub());
+        if (c.received)
+            world.OnAdd(Received({{9, card}}), 1);
+        else
+            card->SetWorld(9, &world.Stub());
+        EXPECT_FALSE(HasAnyFlag(card->SFlags(), ~PublicFlags)) << "the world's own bit is not shown";
+        card.reset();
+        WorldChanges changes;
+        world.DoStep(&changes);
+        EXPECT_EQ(Render(changes), c.expected);
+    }
+}
+
+// Whether a world keeps end-of-life reports is no flag of its objects: one made in a replica shows
+// the flags one made in a writable world shows.
+TEST(World, MadeObjectsShowTheSameFlagsInEveryWorld)
+{
+    World<Root> replica(0, EWorldFlags::None);
+    World<Root> writable(0, EWorldFlags::FullMask);
+    replica.Sync(nullptr);
+    writable.Sync(nullptr);
+    const auto inReplica = MakeObject<Card>(replica.Stub());
+    const auto inWritable = MakeObject<Card>(writable.Stub());
+    EXPECT_EQ(inReplica->SFlags(), inWritable->SFlags());
+    EXPECT_FALSE(HasAnyFlag(inReplica->SFlags(), ~PublicFlags));
+}
+
 TEST(World, OnChangeSetsStepInitializesAndDestroys)
 {
     for (const bool writable : {false, true}) {
