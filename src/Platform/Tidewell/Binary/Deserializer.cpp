@@ -1124,6 +1124,27 @@ Deserializer::Reference Deserializer::ReferenceOf(TypeInfoCode code, const Sys::
 
 namespace {
 
+// The GUID of the asset held at `held` (not null) into `own`, where it is alive: the first half of
+// SkipHeldAsset and SkipHeldAssetAndNumber32 (below).
+[[gnu::always_inline]] inline bool HeldAssetGuid(const Sys::StorageOps& ops, const void* held,
+                                                std::uint64_t (&own)[2])
+{
+    const auto* asset = static_cast<const Resource*>(ops.peekBorrowed(held));
+    if (!asset)
+        return false;
+    if constexpr (Detail::GuidIsItsForm()) {
+        // Compared from where it lies. A destroyed asset reads as the empty GUID, never skipped.
+        if (!Platform::Logic::Resources::IsAlive(asset))
+            return false;
+        std::memcpy(own, &asset->Guid(), sizeof(own));
+    } else {
+        std::uint8_t bytes[16];
+        Detail::GuidBytesOf(*asset, bytes);
+        std::memcpy(own, bytes, sizeof(own));
+    }
+    return true;
+}
+
 // An asset reference read against `held` (not null) that is the GUID the held asset was resolved
 // from, skipped: the resolver would answer it with that asset again. Asked in the containers'
 // loops, ahead of the general reference read, which is then left out. The held asset must be
@@ -1135,20 +1156,9 @@ namespace {
 // and the call cost about as much as the compare.
 [[gnu::always_inline]] inline bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
 {
-    const auto* asset = static_cast<const Resource*>(ops.peekBorrowed(held));
-    if (!asset)
-        return false;
     std::uint64_t own[2], read[2];
-    if constexpr (Detail::GuidIsItsForm()) {
-        // Compared from where it lies. A destroyed asset reads as the empty GUID, never skipped.
-        if (!Platform::Logic::Resources::IsAlive(asset))
-            return false;
-        std::memcpy(own, &asset->Guid(), sizeof(own));
-    } else {
-        std::uint8_t bytes[16];
-        Detail::GuidBytesOf(*asset, bytes);
-        std::memcpy(own, bytes, sizeof(own));
-    }
+    if (!HeldAssetGuid(ops, held, own))
+        return false;
     if (reader.Remaining() < 16)
         return false;
     std::memcpy(read, reader.Memory().data() + reader.Position(), sizeof(read));
@@ -1162,19 +1172,9 @@ namespace {
 [[gnu::always_inline]] inline bool SkipHeldAssetAndNumber32(Deserializer& reader, const Sys::StorageOps& ops,
                                                            const void* held, const void* heldNumber)
 {
-    const auto* asset = static_cast<const Resource*>(ops.peekBorrowed(held));
-    if (!asset)
-        return false;
     std::uint64_t own[2], read[2];
-    if constexpr (Detail::GuidIsItsForm()) {
-        if (!Platform::Logic::Resources::IsAlive(asset))
-            return false;
-        std::memcpy(own, &asset->Guid(), sizeof(own));
-    } else {
-        std::uint8_t bytes[16];
-        Detail::GuidBytesOf(*asset, bytes);
-        std::memcpy(own, bytes, sizeof(own));
-    }
+    if (!HeldAssetGuid(ops, held, own))
+        return false;
     if (reader.Remaining() < 20)
         return false;
     const std::uint8_t* const at = reader.Memory().data() + reader.Position();

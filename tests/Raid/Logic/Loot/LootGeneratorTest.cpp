@@ -41,6 +41,19 @@ struct LootGeneratorTest : LootFixture {
         rewards->RelicTokens = relics;
         return rewards;
     }
+    // The cards no card draw takes: a special one, a colorless one and one of the hero's
+    // starting cards (made so here).
+    struct RefusedCards {
+        std::shared_ptr<Res::Card> special, colorless, starting;
+    };
+    RefusedCards Refused()
+    {
+        RefusedCards cards{Card("special"), Card("colorless"), Card("starting")};
+        cards.special->Flags = Res::ECardFlag::Special;
+        cards.colorless->ColorType = Res::ECardColorType::Colorless;
+        hero->StartingCards = {{cards.starting, 1}};
+        return cards;
+    }
 };
 
 } // namespace
@@ -193,12 +206,7 @@ TEST_F(LootGeneratorTest, PriorityCardsComeFirstAndRegularRulesHoldOnlyInTheFirs
 {
     const auto priority = Card("priority");
     const auto dropped = Card("dropped");
-    const auto special = Card("special");
-    special->Flags = Res::ECardFlag::Special;
-    const auto colorless = Card("colorless");
-    colorless->ColorType = Res::ECardColorType::Colorless;
-    const auto starting = Card("starting");
-    hero->StartingCards = {{starting, 1}};
+    const auto [special, colorless, starting] = Refused();
     auto creation = Creation();
     creation.MaxDropPriority.Cards = {priority, dropped};
     const auto player = Make(creation);
@@ -218,12 +226,7 @@ TEST_F(LootGeneratorTest, PriorityCardsComeFirstAndRegularRulesHoldOnlyInTheFirs
 TEST_F(LootGeneratorTest, LootCardTestsAnswerAlikeForTheResourceAndTheCard)
 {
     const auto plain = Card("plain");
-    const auto special = Card("special");
-    special->Flags = Res::ECardFlag::Special;
-    const auto colorless = Card("colorless");
-    colorless->ColorType = Res::ECardColorType::Colorless;
-    const auto starting = Card("starting");
-    hero->StartingCards = {{starting, 1}};
+    const auto [special, colorless, starting] = Refused();
     const auto excluded = Card("excluded");
     const auto dropped = Card("dropped");
     const auto player = Make(Creation());
