@@ -159,12 +159,6 @@ void IWorld::OnDestroy(WorldObject& obj)
     _updater->UnsubscribeAll(obj.Id());
 }
 
-void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::TypeInfo* type) noexcept
-{
-    if (IsWritable())
-        _garbage->Push(Detail::GarbageQueue::Report{id, flags, type});
-}
-
 // WorldObject's end of life, beside the queue it reports to: the push is in line here (flattened),
 // where a call into the world at every object that ends would set up a second frame for it. An
 // object of a world that is not writable (a replica's objects end their life as often as the

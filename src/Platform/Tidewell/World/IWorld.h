@@ -171,9 +171,6 @@ public:
 
     // WorldObject::Destroy: a Destroyed record, then every update handler of the id removed.
     void OnDestroy(WorldObject& obj);
-    // An object's end-of-life report; queued when the world is writable, dropped otherwise. Safe
-    // from any thread.
-    void DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::TypeInfo* type) noexcept;
     // Records an Updated change when the world has CanUpdate or `force`; otherwise raises
     // Sys::InvalidOperationException "World is readonly".
     void AddDirty(WorldObject& obj, bool force);

@@ -162,7 +162,7 @@ void WorldPost::ApplyChanges()
                 subscribers = &_subscriptions.AddAbsent(slot.Type, ClassSlots());
                 // A class heard by one object is mostly heard by its kin too, a dozen or so: the
                 // row takes room for them at once rather than growing to them.
-                subscribers->_row.reserve(RowInitial);
+                subscribers->_row.Reserve(RowInitial);
                 ForgetClasses();
             }
             // Handed out by Subscribe after its last release, which took it out of its row; its
@@ -247,7 +247,7 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const ClassSlots&
     // Subscriptions change only between batches (ApplyChanges), never under a walk, so the row
     // stays as it is while its slots are called. A vacated place's mark is neither null nor the
     // address of an object.
-    for (const ClassSlots::Place& place : subscribers._row) {
+    for (const ClassSlots::Place& place : subscribers._row.Places()) {
         if (place.Target != nullptr && place.Target != target)
             continue;
         // Every index in a row is a slot the pool handed out, so it is read without the pool's

@@ -72,11 +72,67 @@ public:
 
     static_assert(sizeof(Slot) == 128);
 
-    // The slots of a subscriber that holds two or more, in a short row listed as a set of them would
-    // list them (Sys::HashSet): a slot takes the place last vacated, else one past the end, and an
-    // emptied row forgets its places. A subscriber holds a few slots, so a removal walks the row to
-    // its slot, where a set hashes at every slot added and removed.
+    // Places listed as a set of their entries would list them (Sys::HashSet): an entry takes the
+    // place vacated last, else one past the end, and the row starts over once its last entry
+    // leaves. `P` is a place: `P::Vacated(next)` marks a vacated one holding the next vacated place
+    // (-1: none), which `NextVacant()` gives back, and `IsVacant()` tells it.
+    template <class P>
+    class VacatedFirstRow {
+    public:
+        std::int32_t Count() const noexcept { return _count; }
+        // Every place, the vacated ones too, in the row's order.
+        const std::vector<P>& Places() const noexcept { return _places; }
+        void Reserve(std::size_t count) { _places.reserve(count); }
+        // The entry's place.
+        std::int32_t Add(const P& entry)
+        {
+            ++_count;
+            if (const std::int32_t at = _free; at >= 0) {
+                P& place = _places[static_cast<std::size_t>(at)];
+                _free = place.NextVacant();
+                place = entry;
+                return at;
+            }
+            _places.push_back(entry);
+            return static_cast<std::int32_t>(_places.size() - 1);
+        }
+        void Remove(std::int32_t at) noexcept
+        {
+            if (--_count == 0) {
+                Clear();
+                return;
+            }
+            _places[static_cast<std::size_t>(at)] = P::Vacated(_free);
+            _free = at;
+        }
+        // Keeps the row's room.
+        void Clear() noexcept
+        {
+            _places.clear();
+            _free = -1;
+            _count = 0;
+        }
+
+    private:
+        std::vector<P> _places;
+        // The place vacated last, at the head of the vacated places' list; -1: none.
+        std::int32_t _free = -1;
+        std::int32_t _count = 0;
+    };
+
+    // The slots of a subscriber that holds two or more, in a VacatedFirstRow: a subscriber holds a
+    // few slots, so a removal walks the row to its slot, where a set hashes at every slot added
+    // and removed.
     class SlotRow {
+        // A slot's index, or for a vacated place the next vacated one as a negative number: slots
+        // are numbered from 0.
+        struct Place {
+            std::int32_t Index;
+            static constexpr Place Vacated(std::int32_t next) noexcept { return Place{-2 - next}; }
+            constexpr bool IsVacant() const noexcept { return Index < 0; }
+            constexpr std::int32_t NextVacant() const noexcept { return -2 - Index; }
+        };
+
     public:
         class iterator {
         public:
@@ -86,9 +142,9 @@ public:
             using iterator_category = std::forward_iterator_tag;
 
             iterator() = default;
-            iterator(const std::int32_t* at, const std::int32_t* end) noexcept : _at(at), _end(end) { Skip(); }
+            iterator(const Place* at, const Place* end) noexcept : _at(at), _end(end) { Skip(); }
 
-            const std::int32_t& operator*() const { return *_at; }
+            const std::int32_t& operator*() const { return _at->Index; }
             iterator& operator++()
             {
                 ++_at;
@@ -107,74 +163,50 @@ public:
             // Past the vacated places.
             void Skip() noexcept
             {
-                while (_at != _end && *_at < 0)
+                while (_at != _end && _at->IsVacant())
                     ++_at;
             }
 
-            const std::int32_t* _at = nullptr;
-            const std::int32_t* _end = nullptr;
+            const Place* _at = nullptr;
+            const Place* _end = nullptr;
         };
 
-        std::int32_t Count() const noexcept { return _count; }
-        iterator begin() const noexcept { return iterator(_places.data(), _places.data() + _places.size()); }
+        std::int32_t Count() const noexcept { return _row.Count(); }
+        iterator begin() const noexcept
+        {
+            const auto& places = _row.Places();
+            return iterator(places.data(), places.data() + places.size());
+        }
         iterator end() const noexcept
         {
-            const std::int32_t* end = _places.data() + _places.size();
-            return iterator(end, end);
+            const auto& places = _row.Places();
+            return iterator(places.data() + places.size(), places.data() + places.size());
         }
         template <class Visit>
         void ForEach(Visit&& visit) const
         {
-            for (const std::int32_t& index : _places) {
-                if (index >= 0)
-                    visit(index);
+            for (const Place& place : _row.Places()) {
+                if (!place.IsVacant())
+                    visit(std::as_const(place.Index));
             }
         }
 
         // A slot not in the row.
-        void AddAbsent(std::int32_t index)
-        {
-            ++_count;
-            if (_free >= 0) {
-                const std::int32_t at = _free;
-                _free = NextVacant(_places[static_cast<std::size_t>(at)]);
-                _places[static_cast<std::size_t>(at)] = index;
-                return;
-            }
-            _places.push_back(index);
-        }
+        void AddAbsent(std::int32_t index) { _row.Add(Place{index}); }
         void Remove(std::int32_t index) noexcept
         {
-            for (std::size_t at = 0; at < _places.size(); ++at) {
-                if (_places[at] != index)
-                    continue;
-                if (--_count == 0) {
-                    Clear();
+            const auto& places = _row.Places();
+            for (std::size_t at = 0; at < places.size(); ++at) {
+                if (places[at].Index == index) {
+                    _row.Remove(static_cast<std::int32_t>(at));
                     return;
                 }
-                _places[at] = Vacated(_free);
-                _free = static_cast<std::int32_t>(at);
-                return;
             }
         }
-        // Keeps the row's room.
-        void Clear() noexcept
-        {
-            _places.clear();
-            _free = -1;
-            _count = 0;
-        }
+        void Clear() noexcept { _row.Clear(); }
 
     private:
-        // A vacated place holds the next vacated place (-1: none) as a negative number: slots are
-        // numbered from 0.
-        static constexpr std::int32_t Vacated(std::int32_t next) noexcept { return -2 - next; }
-        static constexpr std::int32_t NextVacant(std::int32_t vacated) noexcept { return -2 - vacated; }
-
-        std::vector<std::int32_t> _places;
-        // The place last vacated, first of the chain of vacated places; -1 for none.
-        std::int32_t _free = -1;
-        std::int32_t _count = 0;
+        VacatedFirstRow<Place> _row;
     };
 
     // The slots of one subscriber, listed as a set of them would list them (Sys::HashSet): most
@@ -253,21 +285,20 @@ public:
         std::unique_ptr<SlotRow> _set;
     };
 
-    // The subscriber slots of one event class, listed as a set of them would list them
-    // (Sys::HashSet): a slot takes the place last vacated, else one past the end, and the row
-    // starts over once its last slot leaves. Each place holds its slot's target beside the index:
+    // The subscriber slots of one event class, in a VacatedFirstRow. Each place holds its slot's
+    // target beside the index:
     // a delivery reads the targets in a row, where a set would be walked through its entries and
     // each slot's record looked up, and most slots of a class are bound to another target than
     // the event's.
     class ClassSlots {
     public:
-        std::int32_t Count() const noexcept { return _count; }
+        std::int32_t Count() const noexcept { return _row.Count(); }
         // Calls `visit` with each slot's index in the row's order.
         template <class Visit>
         void ForEach(Visit&& visit) const
         {
-            for (const Place& place : _row)
-                if (place.Target != Vacant())
+            for (const Place& place : _row.Places())
+                if (!place.IsVacant())
                     visit(std::as_const(place.Index));
         }
 
@@ -279,40 +310,20 @@ public:
             const WorldObject* Target = nullptr;
             // The slot's index; for a vacated place, the next vacated one (-1: none).
             std::int32_t Index = 0;
+
+            static Place Vacated(std::int32_t next) noexcept { return Place{Vacant(), next}; }
+            bool IsVacant() const noexcept { return Target == Vacant(); }
+            std::int32_t NextVacant() const noexcept { return Index; }
         };
 
         // A mark no object's address equals, nor null: a vacated place matches no event.
         static const WorldObject* Vacant() noexcept { return reinterpret_cast<const WorldObject*>(&VacantMark); }
         static constexpr char VacantMark = 0;
 
-        std::int32_t Add(std::int32_t index, const WorldObject* target)
-        {
-            if (const std::int32_t at = _free; at >= 0) {
-                Place& place = _row[static_cast<std::size_t>(at)];
-                _free = place.Index;
-                place = Place{target, index};
-                ++_count;
-                return at;
-            }
-            _row.push_back(Place{target, index});
-            ++_count;
-            return static_cast<std::int32_t>(_row.size() - 1);
-        }
-        void Remove(std::int32_t at) noexcept
-        {
-            if (--_count == 0) {
-                _row.clear();
-                _free = -1;
-                return;
-            }
-            _row[static_cast<std::size_t>(at)] = Place{Vacant(), _free};
-            _free = at;
-        }
+        std::int32_t Add(std::int32_t index, const WorldObject* target) { return _row.Add(Place{target, index}); }
+        void Remove(std::int32_t at) noexcept { _row.Remove(at); }
 
-        std::vector<Place> _row;
-        // The place vacated last, at the head of the vacated places' list; -1: none.
-        std::int32_t _free = -1;
-        std::int32_t _count = 0;
+        VacatedFirstRow<Place> _row;
     };
 
     struct AutoSubscription {

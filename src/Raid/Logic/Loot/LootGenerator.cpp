@@ -420,18 +420,6 @@ bool LootGenerator::IsCardDropAmountMaxReached(const Player& player, const std::
     return copies >= CardDropAmountMax;
 }
 
-const LootGenerator::ResourceFilterFunc& LootGenerator::IsRelicSuitable()
-{
-    static const ResourceFilterFunc filter = [](const ResourcePtr& resource) { return IsSuitableRelic(resource.get()); };
-    return filter;
-}
-
-bool LootGenerator::IsSuitableRelic(const Platform::Logic::Resources::Resource* resource) noexcept
-{
-    const auto* relic = Sys::CachedCast<const Resources::Relic*>(resource);
-    return relic != nullptr && IsSuitableRelic(*relic);
-}
-
 bool LootGenerator::IsSuitableRelic(const Resources::Relic& relic) noexcept
 {
     return !HasAnyFlag(relic.Flags, Resources::ERelicFlag::Special);

@@ -324,8 +324,6 @@ public:
                                   const std::shared_ptr<Resources::Card>& card) const;
     static bool IsCardDropAmountMaxReached(const Player& player, const std::shared_ptr<Resources::Card>& card);
     // Relics without the Special flag.
-    static const ResourceFilterFunc& IsRelicSuitable();
-    static bool IsSuitableRelic(const Platform::Logic::Resources::Resource* resource) noexcept;
     static bool IsSuitableRelic(const Resources::Relic& relic) noexcept;
 
     // The cards a card may turn into: for a curse every curse among `others`, else the colorless

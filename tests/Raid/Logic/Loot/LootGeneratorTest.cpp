@@ -332,6 +332,8 @@ TEST_F(LootGeneratorTest, TransformCandidatesByColourAndFlags)
     EXPECT_EQ(names(*LootGenerator::GetTransformCandidates(curse, nullptr, &loot, {card, curse, curse2})),
               (std::vector<std::string>{"curse", "curse2"}));
     EXPECT_FALSE(LootGenerator::GetTransformCandidates(card, &loot, nullptr, {}).has_value());
-    EXPECT_TRUE(LootGenerator::IsRelicSuitable()(Asset<Res::Relic>("relic")));
-    EXPECT_FALSE(LootGenerator::IsRelicSuitable()(card));
+    const auto special = Asset<Res::Relic>("special");
+    special->Flags = Res::ERelicFlag::Special;
+    EXPECT_TRUE(LootGenerator::IsSuitableRelic(*Asset<Res::Relic>("relic")));
+    EXPECT_FALSE(LootGenerator::IsSuitableRelic(*special));
 }
