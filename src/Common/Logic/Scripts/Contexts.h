@@ -108,6 +108,8 @@ public:
 protected:
     // Nothing stored or removed since the constructor.
     bool VariablesAsBuilt() const noexcept { return _varsAsBuilt; }
+    // A context set up again for a new use takes the parent that use's own context would have.
+    void Reparent(std::shared_ptr<BaseContext> parent) noexcept { _parent = std::move(parent); }
     // The own variables become a copy of `from`'s, entry order included.
     void CopyVariablesFrom(const BaseContext& from);
 

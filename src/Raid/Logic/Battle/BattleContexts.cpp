@@ -161,6 +161,19 @@ ApplyCardContext::ApplyCardContext(const std::shared_ptr<BattleCard>& card, cons
 {
 }
 
+bool ApplyCardContext::Renew(const std::shared_ptr<BattleCard>& card, const FighterPtr& target)
+{
+    // The constructor's reads, in its order.
+    const FighterPtr owner = card ? card->Fighter() : nullptr;
+    auto parent = ContextOf(owner);
+    if (parent == nullptr || OwnVariables() != nullptr)
+        return false;
+    Reparent(std::move(parent));
+    Retarget(owner, target);
+    _card = card;
+    return true;
+}
+
 std::shared_ptr<ScriptVar> ApplyCardContext::GetScriptVariable(std::string_view name)
 {
     return CardVariable(Card(), name);

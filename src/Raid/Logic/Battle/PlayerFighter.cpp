@@ -580,7 +580,8 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
     const auto data = held->Data();
     const std::int32_t cost = held->EnergyCost();
 
-    const auto context = Sys::MakeShared<ApplyCardContext>(held, target);
+    const auto context =
+        BContext() ? BContext()->CardUseContext(held, target) : Sys::MakeShared<ApplyCardContext>(held, target);
     struct Disposer {
         const std::shared_ptr<ApplyCardContext>& context;
         ~Disposer() { context->Dispose(); }

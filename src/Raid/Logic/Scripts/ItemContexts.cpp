@@ -57,6 +57,14 @@ ApplyItemContext::ApplyItemContext(const FighterPtr& owner, std::span<const Figh
     }
 }
 
+void ApplyItemContext::Retarget(const FighterPtr& owner, const FighterPtr& target)
+{
+    _owner = owner;
+    _first = target;
+    _rest.clear();
+    _count = 1;
+}
+
 std::vector<FighterPtr> ApplyItemContext::Targets() const
 {
     std::vector<FighterPtr> targets;

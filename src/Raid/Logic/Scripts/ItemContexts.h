@@ -187,6 +187,8 @@ public:
 
 protected:
     ApplyItemContext(const FighterPtr& owner, std::span<const FighterPtr> targets);
+    // The owner and the one target of a new application, as the constructor sets them.
+    void Retarget(const FighterPtr& owner, const FighterPtr& target);
 
 private:
     std::weak_ptr<Fighter> _owner;
@@ -197,7 +199,8 @@ private:
     std::size_t _count = 0;
 };
 
-// One use of a card, made for the use and dropped after it; the targets are the main target alone.
+// One use of a card, made for the use or renewed from the raid's last one (BattleContext::
+// CardUseContext); the targets are the main target alone.
 // "card" is the card, "deckcard" its deck card; bare names as in BattleCardContext.
 class ApplyCardContext final : public ApplyItemContext {
     SYS_OBJECT(ApplyCardContext)
@@ -206,6 +209,11 @@ public:
     ApplyCardContext(const std::shared_ptr<BattleCard>& card, const FighterPtr& target);
 
     std::shared_ptr<BattleCard> Card() const { return _card.lock(); }
+
+    // Set up in place as a new context for a use of `card` on `target` would be: the owner, the
+    // target and the parent of now. False, with nothing changed, where a new one would differ
+    // (one made without a parent holds the root constants).
+    bool Renew(const std::shared_ptr<BattleCard>& card, const FighterPtr& target);
 
     std::shared_ptr<Common::ScriptVar> GetScriptVariable(std::string_view name) override;
     std::shared_ptr<Common::IVariableHost> GetVariableHost(std::string_view name) override;

@@ -8,6 +8,7 @@
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
 #include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Core/Assert.h"
@@ -213,6 +214,16 @@ std::shared_ptr<Sys::Object> BattleContext::CreateScript(const Common::ScriptTyp
     if (type == nullptr)
         throw Sys::InvalidCastException("Missed script type (name='" + GetResourceName(data) + "')");
     return type->InstantiateObject(family, data.Variables.get(), overrides);
+}
+
+std::shared_ptr<ApplyCardContext> BattleContext::CardUseContext(const std::shared_ptr<BattleCard>& card,
+                                                                 const FighterPtr& target)
+{
+    // One kept beyond its use (by a script, a buff or a use still running) stays as it was: this
+    // use gets a context of its own.
+    if (_lastCardUse == nullptr || _lastCardUse.use_count() != 1 || !_lastCardUse->Renew(card, target))
+        _lastCardUse = Sys::MakeShared<ApplyCardContext>(card, target);
+    return _lastCardUse;
 }
 
 } // namespace Raid

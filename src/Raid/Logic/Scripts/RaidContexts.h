@@ -40,6 +40,8 @@ class Player;
 class PlayerFighter;
 // The raid root's face towards scripts; the raid world implements it.
 class IBattleEnvironment;
+// A card use's formula context (ItemContexts.h).
+class ApplyCardContext;
 
 using WorldObjectPtr = std::shared_ptr<Tidewell::WorldObject>;
 using FighterPtr = std::shared_ptr<Fighter>;
@@ -125,6 +127,10 @@ public:
             CreateScript(GetScriptType(data), data, Sys::TypeOf<TScript>(), overrides));
     }
 
+    // The apply context of a use of `card` on `target`: the raid's last card use's, set up anew,
+    // when nothing else kept it; else a new one. Cards are used at nearly every turn of a raid.
+    std::shared_ptr<ApplyCardContext> CardUseContext(const std::shared_ptr<BattleCard>& card, const FighterPtr& target);
+
 private:
     // The battle `owner` fights in, read at once without owners taken; none without an owner, an
     // environment or a battle.
@@ -136,6 +142,7 @@ private:
     std::weak_ptr<IBattleEnvironment> _env;
     // Where `_env` points, taken once: a reference that has expired never lives again.
     IBattleEnvironment* _envAt = nullptr;
+    std::shared_ptr<ApplyCardContext> _lastCardUse;
 };
 
 } // namespace Raid

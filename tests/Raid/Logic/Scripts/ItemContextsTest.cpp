@@ -143,6 +143,46 @@ TEST_F(ItemContextFixture, HostNamesResolveToTheNearestOwnerAndConstantsFromTheR
                                                                    << c.context->GetType().FullName();
 }
 
+// The raid keeps its last card use's context for the next use: let go of, it serves that use as a
+// new context would; kept by anyone, it stays as it was.
+TEST_F(ItemContextFixture, ACardUseRenewsTheLastUsesContextOnlyWhenNothingKeptIt)
+{
+    Raid::BattleContext& battle = *scene.battle;
+    auto first = battle.CardUseContext(card, rat);
+    EXPECT_EQ(first->Eval("target.hp").ToInt32(), 12);
+    first->Targets(std::vector<Raid::FighterPtr>{rat, hero}); // a script may widen its targets
+    const Raid::ApplyCardContext* const renewed = first.get();
+    first.reset();
+
+    scene.WithContext(hero); // the fighter's context of now is the parent
+    auto second = battle.CardUseContext(card, hero);
+    EXPECT_EQ(second.get(), renewed);
+    EXPECT_EQ(second->Parent(), hero->context);
+    EXPECT_EQ(second->Owner(), hero);
+    EXPECT_EQ(second->Targets(), std::vector<Raid::FighterPtr>{hero});
+    EXPECT_EQ(second->Eval("target.hp").ToInt32(), 30);
+    EXPECT_EQ(second->Eval("card.Id").ToInt32(), IdOf(*card));
+
+    auto third = battle.CardUseContext(card, rat);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(second->GetTarget(0), hero);
+    EXPECT_EQ(third->GetTarget(0), rat);
+    third.reset();
+
+    // Made without a fighter's context it is a root, with the root constants; such a one is not
+    // renewed into a context below a fighter's.
+    auto stray = scene.Make<RaidDoubles::BattleCard>();
+    auto root = battle.CardUseContext(stray, rat);
+    EXPECT_EQ(root->Parent(), nullptr);
+    EXPECT_NE(root->OwnVariables(), nullptr);
+    const Raid::ApplyCardContext* const rootAt = root.get();
+    root.reset();
+    auto below = battle.CardUseContext(card, rat);
+    EXPECT_NE(below.get(), rootAt);
+    EXPECT_EQ(below->Parent(), hero->context);
+    EXPECT_EQ(below->OwnVariables(), nullptr);
+}
+
 TEST_F(ItemContextFixture, ASpawnedCardHasNoDeckCardAndReadsItsOwnData)
 {
     auto spawned = scene.Make<RaidDoubles::BattleCard>();
