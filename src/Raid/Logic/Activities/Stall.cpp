@@ -103,12 +103,10 @@ std::int32_t DungeonStallInventory::GetInitialPrice(ERarity rarity, std::int32_t
     return Unaffordable;
 }
 
-bool DungeonStallInventory::CheckPlayerRelic(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
-                                             Resources::ERelicFlag flag) const
+bool DungeonStallInventory::CheckPlayerRelic(const Resources::Relic& relic, Resources::ERelicFlag flag) const
 {
-    const auto* relic = dynamic_cast<const Resources::Relic*>(resource.get());
     const auto owner = Owner();
-    return relic != nullptr && owner && !owner->HaveRelic(*relic) && HasAnyFlag(relic->Flags, flag);
+    return owner && !owner->HaveRelic(relic) && HasAnyFlag(relic.Flags, flag);
 }
 
 void DungeonStallInventory::AddColoredCards(std::vector<std::shared_ptr<PlayerCardEntry>>& pool, std::int32_t amount)
@@ -177,9 +175,7 @@ void DungeonStallInventory::GenerateInventory()
     const LootGenerator generator(_context->Random(), std::nullopt);
     const auto relics = generator.GenerateRelics(
         owner->PData()->LootRelicsByRarity(), DungeonStallRelicsDropRate(), RelicAmountDungeonStall,
-        [this](const LootGenerator::ResourcePtr& resource) {
-            return CheckPlayerRelic(resource, Resources::ERelicFlag::DungeonStall);
-        });
+        [this](const Resources::Relic& relic) { return CheckPlayerRelic(relic, Resources::ERelicFlag::DungeonStall); });
     for (const auto& relic : relics) {
         const auto price = GetInitialPrice(relic->Item->Rarity, relic->Upgrade, relicPrices);
         _relics.push_back(

@@ -123,8 +123,7 @@ public:
     std::int32_t GetInitialPrice(Common::Resources::ERarity rarity, std::int32_t upgrade,
                                  const Sys::Array<Resources::DungeonStallItemPrice>& prices) const;
     // A relic the owner does not hold, carrying one of the flag's bits.
-    bool CheckPlayerRelic(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
-                          Resources::ERelicFlag flag) const;
+    bool CheckPlayerRelic(const Resources::Relic& relic, Resources::ERelicFlag flag) const;
 
 protected:
     // A stock without owner or offers, for stocks filled by other means.

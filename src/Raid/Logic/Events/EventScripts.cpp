@@ -238,11 +238,10 @@ Resources::EBattleKind RelicGenerateEvent::BattleKind() const
                                                                       : Resources::EBattleKind::Elite;
 }
 
-bool RelicGenerateEvent::CheckPlayerRelic(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const
+bool RelicGenerateEvent::CheckPlayerRelic(const Resources::Relic& relic) const
 {
-    const auto* relic = dynamic_cast<const Resources::Relic*>(resource.get());
     const auto player = Ctx().Player();
-    return relic != nullptr && player && !player->HaveRelic(*relic);
+    return player && !player->HaveRelic(relic);
 }
 
 void RelicGenerateEvent::GenerateRelic(std::int32_t amount)
@@ -260,7 +259,7 @@ void RelicGenerateEvent::GenerateRelic(std::int32_t amount)
     const LootGenerator generator(ctx.Random(), std::nullopt);
     const auto relics = generator.GenerateRelics(
         player->PData()->LootRelicsByRarity(), options->DropRates[static_cast<std::size_t>(row)].Rates, amount,
-        [this](const LootGenerator::ResourcePtr& resource) { return CheckPlayerRelic(resource); });
+        [this](const Resources::Relic& relic) { return CheckPlayerRelic(relic); });
     const Choice choice(ctx);
     for (const auto& relic : relics)
         choice.GiveRelic(relic->Item, true, relic->Upgrade);

@@ -79,7 +79,7 @@ protected:
     void GenerateRelic(std::int32_t amount);
     Resources::EBattleKind BattleKind() const;
     // A relic asset that is the data of none of the owner's relics.
-    bool CheckPlayerRelic(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    bool CheckPlayerRelic(const Resources::Relic& relic) const;
 };
 
 class BigFish final : public RelicGenerateEvent {

@@ -120,9 +120,12 @@ std::vector<LootCardPtr> LootGenerator::GenerateCards(const CandidateMap<PlayerC
 
 std::vector<LootRelicPtr> LootGenerator::GenerateRelics(const CandidateMap<PlayerRelicInfo>& candidates,
                                                         const Sys::Array<ItemDropRate>& rates, std::int32_t amount,
-                                                        const ResourceFilterFunc& filter) const
+                                                        RelicFilter filter) const
 {
-    auto list = PrepareDropItems(candidates, rates, filter);
+    auto list = PrepareDropItemsBy<PlayerRelicInfo>(candidates, rates,
+                                                    [filter](const std::shared_ptr<PlayerRelicInfo>& candidate) {
+                                                        return candidate->Item && filter(*candidate->Item);
+                                                    });
     return RollItems(list, amount, [](const PlayerRelicInfo& info) {
         return Sys::MakeShared<LootRelic>(info.Item, info.UpgradeStarting);
     });
@@ -254,17 +257,6 @@ std::vector<LootRelicPtr> LootGenerator::GenerateRelicsByPriority(
     std::int32_t amount, RelicFilter filter, const CheckDuplicationCallback& duplicated,
     std::vector<LootTokenPtr>& tokens, std::int32_t& silver) const
 {
-    // Each candidate asked of its own relic; one without a relic does not drop.
-    const auto draw = [this, amount, filter](const CandidateMap<PlayerRelicInfo>& from,
-                                             const Sys::Array<ItemDropRate>& rates) {
-        auto list = PrepareDropItemsBy<PlayerRelicInfo>(
-            from, rates, [filter](const std::shared_ptr<PlayerRelicInfo>& candidate) {
-                return candidate->Item && filter(*candidate->Item);
-            });
-        return RollItems(list, amount, [](const PlayerRelicInfo& info) {
-            return Sys::MakeShared<LootRelic>(info.Item, info.UpgradeStarting);
-        });
-    };
     silver = 0;
     if (context == nullptr)
         return {};
@@ -272,9 +264,9 @@ std::vector<LootRelicPtr> LootGenerator::GenerateRelicsByPriority(
         return player.IsRelicDropInMaxPriority(info.Item);
     });
     const auto available = GetAvailableRelicDropRates(candidates, rates);
-    auto result = draw(priority, available);
+    auto result = GenerateRelics(priority, available, amount, filter);
     if (static_cast<std::int64_t>(result.size()) != amount) {
-        auto more = draw(candidates, available);
+        auto more = GenerateRelics(candidates, available, amount, filter);
         result.insert(result.end(), more.begin(), more.end());
     }
     if (!result.empty()) {

@@ -261,9 +261,10 @@ public:
                                            const Sys::Array<Resources::ItemDropRate>& rates,
                                            const Sys::Array<Resources::CardTypeDropRate>* types, std::int32_t amount,
                                            const ResourceFilterFunc& filter = {}) const;
+    // Each candidate asked of its own relic; one without a relic does not drop.
     std::vector<LootRelicPtr> GenerateRelics(const CandidateMap<PlayerRelicInfo>& candidates,
                                              const Sys::Array<Resources::ItemDropRate>& rates, std::int32_t amount,
-                                             const ResourceFilterFunc& filter = {}) const;
+                                             RelicFilter filter) const;
     // As many token kinds as the rewards' MaxTokenTypesPerReward.
     std::vector<LootTokenPtr> GenerateTokens(const Sys::Array<Resources::ItemDropRate>& rates,
                                              const std::shared_ptr<Resources::TokenRewards>& rewards) const;
