@@ -35,13 +35,34 @@ bool KindOf(const Sys::TypeInfo& type, ScriptType::EVarKind& kind)
                                            field.FieldType().FullName()));
 }
 
-// Stores an integer into an integer or enumeration field of its own width, or into an untyped one.
-template <class T>
-void SetInteger(const Sys::FieldInfo& field, void* declaring, T value)
+// The width of a field that holds an integer or an enumeration in place, whose value is its low
+// bytes as an enumeration's are written; 0 for any other field.
+std::uint8_t IntWidthOf(const Sys::FieldInfo& field, ScriptType::EVarKind kind)
 {
     const Sys::TypeInfo& type = field.FieldType();
+    if (field.Storage() != Sys::FieldStorage::Value ||
+        (kind != ScriptType::EVarKind::Byte && kind != ScriptType::EVarKind::Int32))
+        return 0;
+    if (&type == &Sys::TypeOf<std::int32_t>() || &type == &Sys::TypeOf<std::uint8_t>())
+        return static_cast<std::uint8_t>(type.Size());
+    const std::size_t size = type.Size();
+    return type.IsEnum() && (size == 1 || size == 2 || size == 4 || size == 8) ? static_cast<std::uint8_t>(size) : 0;
+}
+
+// Stores an integer into an integer or enumeration field of its own width, or into an untyped one.
+template <class T>
+void SetInteger(const ScriptType::Field& entry, void* declaring, T value)
+{
+    const Sys::FieldInfo& field = *entry.Info;
+    const auto bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+    if (entry.IntWidth != 0) {
+        // A script's variables are set at every making of a card; most integers are enumerations.
+        std::memcpy(field.Address(declaring), &bits, entry.IntWidth);
+        return;
+    }
+    const Sys::TypeInfo& type = field.FieldType();
     if (type.IsEnum())
-        type.WriteEnum(field.Address(declaring), static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+        type.WriteEnum(field.Address(declaring), bits);
     else
         field.SetValue(declaring, Sys::Box::From(value));
 }
@@ -99,8 +120,8 @@ ScriptType::ScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName
         const bool untyped = field->Storage() == Sys::FieldStorage::Boxed;
         const bool plainText = kind == EVarKind::String && field->Storage() == Sys::FieldStorage::Value &&
                                &field->FieldType() == &Sys::TypeOf<std::string>();
-        const Field& entry = scan_.emplace_back(
-            Field{field->Name(), kind, field, &field->DeclaringType() == &type, untyped, plainText});
+        const Field& entry = scan_.emplace_back(Field{field->Name(), kind, field, &field->DeclaringType() == &type,
+                                                      untyped, plainText, IntWidthOf(*field, kind)});
         fields_.Add(entry.Name, entry);
         order_.push_back(entry.Name);
     }
@@ -230,16 +251,16 @@ void ScriptType::ApplyVarsAt(void* object, const ScriptVars& variables) const
                 throw Sys::OverflowException("Value was either too large or too small for an unsigned byte.");
             const auto value = static_cast<std::uint8_t>(var->Int);
             if (field->Kind == EVarKind::Byte || untyped)
-                SetInteger(info, declaring, value);
+                SetInteger(*field, declaring, value);
             else if (field->Kind == EVarKind::Int32)
-                SetInteger(info, declaring, static_cast<std::int32_t>(value)); // widening, as reflection allows
+                SetInteger(*field, declaring, static_cast<std::int32_t>(value)); // widening, as reflection allows
             else
                 ThrowUnsuited("System.Byte", info);
             break;
         }
         case ScriptVar::CodeInt:
             if (field->Kind == EVarKind::Int32 || untyped)
-                SetInteger(info, declaring, var->Int);
+                SetInteger(*field, declaring, var->Int);
             else
                 ThrowUnsuited("System.Int32", info);
             break;

@@ -43,10 +43,13 @@ public:
         const Sys::FieldInfo* Info; // declared on the class or one of its bases
         // What assigning a variable asks of the field each time, answered when the class is
         // described: whether the class itself declares it (no cast to a base), whether it holds a
-        // box (any value goes), and whether it is a plain text (a formula copied in as it is).
+        // box (any value goes), whether it is a plain text (a formula copied in as it is), and the
+        // width of a plain integer or enumeration held in place (its bits stored without a box or
+        // a look at its type; 0 for any other field).
         bool Own = false;
         bool Untyped = false;
         bool PlainText = false;
+        std::uint8_t IntWidth = 0;
     };
 
     // Describes `type`; unsupported marked fields log a Warning "Not supported type (...)", two

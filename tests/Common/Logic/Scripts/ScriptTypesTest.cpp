@@ -88,6 +88,20 @@ public:
     std::int32_t Hp = 0, Turn = 0, TurnsMax = 0, BuffValueMax = 0, DamagePerTurnMax = 0, DamagePerTurnMaxAll = 0;
 };
 
+// Integers and enumerations of both widths side by side: each variable writes its own field only.
+class Packed : public CardScript {
+    SYS_OBJECT(Packed)
+public:
+    Packed() = default;
+    ESmall A = ESmall::A;
+    std::uint8_t B = 0;
+    ESmall C = ESmall::B;
+    std::uint8_t D = 3;
+    std::int32_t E = 0;
+    EMode F = EMode::None;
+    std::int32_t G = 4;
+};
+
 class OnlyUnsupported : public BuffScript {
     SYS_OBJECT(OnlyUnsupported)
 public:
@@ -203,6 +217,17 @@ SYS_DEFINE_TYPE(ScriptTest::Lengths, "ScriptTest.Lengths")
     t.Field("BuffValueMax", &Lengths::BuffValueMax).SerializeField();
     t.Field("DamagePerTurnMax", &Lengths::DamagePerTurnMax).SerializeField();
     t.Field("DamagePerTurnMaxAll", &Lengths::DamagePerTurnMaxAll).SerializeField();
+}
+SYS_DEFINE_TYPE(ScriptTest::Packed, "ScriptTest.Packed")
+{
+    t.Module("ScriptTest").Base<CardScript>();
+    t.Field("A", &Packed::A).SerializeField();
+    t.Field("B", &Packed::B).SerializeField();
+    t.Field("C", &Packed::C).SerializeField();
+    t.Field("D", &Packed::D).SerializeField();
+    t.Field("E", &Packed::E).SerializeField();
+    t.Field("F", &Packed::F).SerializeField();
+    t.Field("G", &Packed::G).SerializeField();
 }
 SYS_DEFINE_TYPE(ScriptTest::OnlyUnsupported, "ScriptTest.OnlyUnsupported")
 {
@@ -393,6 +418,23 @@ TEST(ScriptTypeTest, InstantiateAppliesVariablesThenOverrides)
     // Into the base family's type: also strictly derived.
     EXPECT_NE(type.Instantiate<BaseScript>(nullptr), nullptr);
     EXPECT_NE(type.InstantiateObject(Sys::TypeOf<BaseScript>(), nullptr), nullptr);
+}
+
+TEST(ScriptTypeTest, IntegerVariablesWriteTheirOwnFieldsAtTheirWidth)
+{
+    const ScriptType type(Sys::TypeOf<Packed>());
+    const auto vars = Vars({ScriptVar::MakeByte("A", 1), ScriptVar::MakeByte("B", 255), ScriptVar::MakeInt("E", -7),
+                            ScriptVar::MakeInt("F", -1)});
+    const auto made = type.InstantiateObject(Sys::TypeOf<CardScript>(), vars.get());
+    const auto* p = dynamic_cast<const Packed*>(made.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->A, ESmall::B);
+    EXPECT_EQ(p->B, 255);
+    EXPECT_EQ(p->C, ESmall::B);
+    EXPECT_EQ(p->D, 3);
+    EXPECT_EQ(p->E, -7);
+    EXPECT_EQ(p->F, static_cast<EMode>(-1));
+    EXPECT_EQ(p->G, 4);
 }
 
 // A class of up to eight variables finds them by comparing names, a wider one in its map: either
