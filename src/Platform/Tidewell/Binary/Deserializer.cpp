@@ -1032,7 +1032,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 read = step.At(*this, step, storage);
                 break;
             }
-            read = ReadWorldObject(value, step);
+            read = ReadUnownedWorldObject(value, step);
             // A resolver answers world objects only, so a field declared as any world object (an
             // event's target) takes whatever it answers: the cast is looked up for narrower ones.
             if (read && value && !step.TakesAnyObject &&

@@ -157,6 +157,11 @@ public:
     {
         return ReadWorldObjectNamed(value, NamedByStep{step});
     }
+    // The same into a field that owns nothing (a new record's), asked for no owner to let go of.
+    bool ReadUnownedWorldObject(std::shared_ptr<WorldObject>& value, const FieldsInfo::ReadStep& step)
+    {
+        return ReadWorldObjectNamed<true>(value, NamedByStep{step});
+    }
     // As a reference to the root object class, as a field of a narrower class stores it.
     [[gnu::always_inline]] bool ReadWorldObject(std::shared_ptr<Sys::Object>& value, const FieldsInfo::ReadStep& step)
     {
@@ -580,7 +585,8 @@ private:
         void LogMissed(Deserializer& reader) const { reader.LogMissed({}, Type); }
     };
     // Both reads of a reference: the id, then the resolver's answer stored straight into `value`.
-    template <class Named, class Held>
+    // `Unowned`: `value` is known to own nothing, so no owner is looked for to let go of.
+    template <bool Unowned = false, class Named, class Held>
     [[gnu::always_inline]] bool ReadWorldObjectNamed(std::shared_ptr<Held>& value, const Named& named)
     {
         if (Remaining() < 4)
@@ -591,7 +597,7 @@ private:
         _position += 4;
         // No object (id 0): the value let go of, in line, as about one reference in five is.
         if (id == 0) {
-            if (value || value.use_count() != 0) [[unlikely]]
+            if (value || (!Unowned && value.use_count() != 0)) [[unlikely]]
                 Drop(value);
             return true;
         }
@@ -600,7 +606,7 @@ private:
             return ReadUnresolved(value, id, named.FieldName(), named.DeclaredType());
         named.PutAside(*this);
         // The resolver stores its answer in place of a reference that owns nothing.
-        if (value.use_count() != 0) [[unlikely]]
+        if (!Unowned && value.use_count() != 0) [[unlikely]]
             Drop(value);
         if constexpr (std::is_same_v<Held, WorldObject>)
             _resolve(_resolveContext, id, value);

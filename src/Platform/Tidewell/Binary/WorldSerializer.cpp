@@ -1884,7 +1884,10 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     };
     // One loop for both forms: a diff names its fields, the full form has them all in order.
     const bool diff = staged.IsDiff;
-    std::int32_t count = info.FieldsCount();
+    // Kept at hand: the reads write through pointers the table's count could be behind, so it
+    // would be counted again for every field a diff names.
+    const std::int32_t fieldsCount = info.FieldsCount();
+    std::int32_t count = fieldsCount;
     if (diff && !_reader->ReadByte(count))
         return false;
     // The spans are what a snapshot splices: a replica without snapshots keeps none.
@@ -1893,7 +1896,7 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t index = i;
-        if (diff && (!_reader->ReadByte(index) || index >= info.FieldsCount()))
+        if (diff && (!_reader->ReadByte(index) || index >= fieldsCount))
             return false;
         const std::int32_t begin = _reader->Position();
         if (!readField(index))
