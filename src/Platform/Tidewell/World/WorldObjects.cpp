@@ -20,6 +20,7 @@ WorldObjects::WorldObjects()
     // never pays for a full store. The lists are sized up front all the same.
     _records.reserve(DefaultChangesCapacity);
     _objects.EnsureCapacity(DefaultObjectsCapacity);
+    _letGo.reserve(LetGoCapacity);
 }
 
 WorldObjects::~WorldObjects() = default;

@@ -27,6 +27,9 @@ public:
     // The map's room up front: a raid's world holds a few hundred objects at once, and a map
     // grown from empty moves every entry and rebuilds its buckets at each doubling on the way.
     static constexpr std::int32_t DefaultObjectsCapacity = 256;
+    // The room of the list of objects let go of, up front: a battle's end lets go of dozens in one
+    // step, and a list grown from empty reallocates at each doubling on the way, in every world.
+    static constexpr std::size_t LetGoCapacity = 64;
 
     WorldObjects();
     WorldObjects(const WorldObjects&) = delete;
