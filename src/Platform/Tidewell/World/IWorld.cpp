@@ -153,9 +153,9 @@ void IWorld::Unsubscribe(std::uint32_t id, const UpdateHandler& func)
 
 void IWorld::OnDestroy(WorldObject& obj)
 {
-    // The record takes the owner over: it holds the object until the next Sync either way.
-    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
-        _objs->OnDestroy(std::move(self));
+    // The owner is locked from the object's own weak reference straight into the record, which
+    // holds the object until the next Sync.
+    _objs->OnDestroy(obj.self_);
     _updater->UnsubscribeAll(obj.Id());
 }
 

@@ -40,10 +40,10 @@ void WorldObjects::AddRecord()
     }
 }
 
-void WorldObjects::OnUpdateGrowing(const std::weak_ptr<WorldObject>& self)
+void WorldObjects::RecordLockedGrowing(Change::EType type, const std::weak_ptr<WorldObject>& self)
 {
     AddRecord();
-    OnUpdate(self);
+    RecordLocked(type, self);
 }
 
 void WorldObjects::Release(std::size_t count)
