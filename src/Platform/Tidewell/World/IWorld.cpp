@@ -151,13 +151,7 @@ void IWorld::Unsubscribe(std::uint32_t id, const UpdateHandler& func)
         _updater->Unsubscribe(id, func);
 }
 
-void IWorld::OnDestroy(WorldObject& obj)
-{
-    // The owner is locked from the object's own weak reference straight into the record, which
-    // holds the object until the next Sync.
-    _objs->OnDestroy(obj.self_);
-    _updater->UnsubscribeAll(obj.Id());
-}
+// OnDestroy is defined beside WorldObject::Destroy (WorldObject.cpp), its one caller.
 
 // WorldObject's end of life, beside the queue it reports to: the push is in line here (flattened),
 // where a call into the world at every object that ends would set up a second frame for it. An
