@@ -138,7 +138,8 @@ public:
         // them at once, where a row grown from empty allocates at its first, second and third slot.
         static constexpr std::size_t RoomInitial = 4;
 
-        SlotRow() { _row.Reserve(RoomInitial); }
+        // Out of line: made at few second slots, where the slots' additions beside it are in line.
+        SlotRow();
 
         class iterator {
         public:
