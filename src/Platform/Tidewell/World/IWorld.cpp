@@ -151,13 +151,7 @@ void IWorld::Unsubscribe(std::uint32_t id, const UpdateHandler& func)
         _updater->Unsubscribe(id, func);
 }
 
-void IWorld::OnDestroy(WorldObject& obj)
-{
-    // The record takes the owner over: it holds the object until the next Sync either way.
-    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
-        _objs->OnDestroy(std::move(self));
-    _updater->UnsubscribeAll(obj.Id());
-}
+// OnDestroy is defined beside WorldObject::Destroy (WorldObject.cpp), its one caller.
 
 // WorldObject's end of life, beside the queue it reports to: the push is in line here (flattened),
 // where a call into the world at every object that ends would set up a second frame for it. An

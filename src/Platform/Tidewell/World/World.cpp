@@ -103,7 +103,8 @@ void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IW
         invokers_.EnsureCapacity(Expected);
         commandTypes_.reserve(Expected);
     }
-    invokers_.Add(&type, std::move(invoker));
+    // Found absent above: stored without a second search.
+    invokers_.AddAbsent(&type, std::move(invoker));
     commandTypes_.push_back(&type);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
+#include "Platform/Tidewell/World/WorldUpdater.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -168,6 +169,15 @@ void WorldObject::ChangeDirty(bool value)
         return;
     }
     MarkChanged();
+}
+
+// Beside its one caller, in line there: a destruction is one call into the world, not two.
+void IWorld::OnDestroy(WorldObject& obj)
+{
+    // The owner is locked from the object's own weak reference straight into the record, which
+    // holds the object until the next Sync.
+    _objs->OnDestroy(obj.self_);
+    _updater->UnsubscribeAll(obj.Id());
 }
 
 void WorldObject::Destroy()

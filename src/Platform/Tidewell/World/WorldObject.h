@@ -161,8 +161,10 @@ private:
         id_ = id;
         world_ = world;
         worldLink_ = std::move(link);
-        sflags_ = writable ? (sflags_ & ~(ESystemFlags::Updated | DropsEnd))
-                           : ((sflags_ & ~ESystemFlags::Updated) | DropsEnd);
+        // The answer shifted into DropsEnd's bit, with no branch on it: a replica binds every
+        // object it receives.
+        sflags_ = (sflags_ & ~(ESystemFlags::Updated | DropsEnd)) |
+                  static_cast<ESystemFlags>(static_cast<std::uint32_t>(!writable) << DropsEndBit);
     }
     // Sets Updated and records the object in its world (WorldObject.cpp).
     inline void MarkChanged();
@@ -179,7 +181,8 @@ private:
     // the object joins it). It lives in the flags' word, where the object has room for it; SFlags()
     // leaves it out, and no other reader sees the word whole. An object that never joined a world
     // has no world to report to either.
-    static constexpr ESystemFlags DropsEnd = static_cast<ESystemFlags>(std::uint32_t{1} << 31);
+    static constexpr int DropsEndBit = 31;
+    static constexpr ESystemFlags DropsEnd = static_cast<ESystemFlags>(std::uint32_t{1} << DropsEndBit);
 
     std::uint32_t id_ = 0;
     ESystemFlags sflags_{};

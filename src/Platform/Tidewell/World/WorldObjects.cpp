@@ -20,6 +20,7 @@ WorldObjects::WorldObjects()
     // never pays for a full store. The lists are sized up front all the same.
     _records.reserve(DefaultChangesCapacity);
     _objects.EnsureCapacity(DefaultObjectsCapacity);
+    _letGo.reserve(LetGoCapacity);
 }
 
 WorldObjects::~WorldObjects() = default;
@@ -39,10 +40,10 @@ void WorldObjects::AddRecord()
     }
 }
 
-void WorldObjects::OnUpdateGrowing(const std::weak_ptr<WorldObject>& self)
+void WorldObjects::RecordLockedGrowing(Change::EType type, const std::weak_ptr<WorldObject>& self)
 {
     AddRecord();
-    OnUpdate(self);
+    RecordLocked(type, self);
 }
 
 void WorldObjects::Release(std::size_t count)

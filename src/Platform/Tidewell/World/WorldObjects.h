@@ -27,6 +27,9 @@ public:
     // The map's room up front: a raid's world holds a few hundred objects at once, and a map
     // grown from empty moves every entry and rebuilds its buckets at each doubling on the way.
     static constexpr std::int32_t DefaultObjectsCapacity = 256;
+    // The room of the list of objects let go of, up front: a battle's end lets go of dozens in one
+    // step, and a list grown from empty reallocates at each doubling on the way, in every world.
+    static constexpr std::size_t LetGoCapacity = 64;
 
     WorldObjects();
     WorldObjects(const WorldObjects&) = delete;
@@ -46,23 +49,8 @@ public:
     void OnUpdate(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Updated, std::move(obj)); }
     // The same from the object's own weak reference, its owner taken straight into the record; an
     // object in the middle of its end of life has no owner left and is not recorded.
-    void OnUpdate(const std::weak_ptr<WorldObject>& self)
-    {
-        // The growth is a call at the end: a mark that finds a free record makes none.
-        if (_pendingCount == _recordCount) [[unlikely]] {
-            OnUpdateGrowing(self);
-            return;
-        }
-        Change& record = *_records[_pendingCount++];
-        Fill(record.Object, self.lock());
-        if (record.Object) {
-            record.Type = Change::EType::Updated;
-            return;
-        }
-        // Untaken: the record is the last pending one and the first free one again, still empty.
-        --_pendingCount;
-    }
-    void OnDestroy(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Destroyed, std::move(obj)); }
+    void OnUpdate(const std::weak_ptr<WorldObject>& self) { RecordLocked(Change::EType::Updated, self); }
+    void OnDestroy(const std::weak_ptr<WorldObject>& self) { RecordLocked(Change::EType::Destroyed, self); }
     void OnAdd(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Added, std::move(obj)); }
     void OnEvent(const std::shared_ptr<WorldEvent>& evt)
     {
@@ -126,8 +114,25 @@ private:
     // More free records, out of line so that taking a record is a compare, a load and a store.
     static constexpr std::size_t RecordsAtATime = 16;
     void AddRecord();
-    // OnUpdate from the object's weak reference when every record is pending.
-    [[gnu::noinline]] void OnUpdateGrowing(const std::weak_ptr<WorldObject>& self);
+    // A record of `type` holding the owner locked from `self`, none when it has no owner left.
+    void RecordLocked(Change::EType type, const std::weak_ptr<WorldObject>& self)
+    {
+        // The growth is a call at the end: a record that finds a free one makes none.
+        if (_pendingCount == _recordCount) [[unlikely]] {
+            RecordLockedGrowing(type, self);
+            return;
+        }
+        Change& record = *_records[_pendingCount++];
+        Fill(record.Object, self.lock());
+        if (record.Object) {
+            record.Type = type;
+            return;
+        }
+        // Untaken: the record is the last pending one and the first free one again, still empty.
+        --_pendingCount;
+    }
+    // RecordLocked when every record is pending.
+    [[gnu::noinline]] void RecordLockedGrowing(Change::EType type, const std::weak_ptr<WorldObject>& self);
     // Add's entry of an id not above every id entered before: searched for first.
     [[gnu::noinline]] void AddSearched(std::uint32_t id, const std::shared_ptr<WorldObject>& obj);
     void Record(Change::EType type, std::shared_ptr<WorldObject>&& obj)

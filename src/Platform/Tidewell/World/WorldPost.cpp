@@ -114,6 +114,11 @@ void WorldPost::LeaveAll(UserSlots& slots)
     slots._count = 0;
 }
 
+WorldPost::SlotRow::SlotRow()
+{
+    _row.Reserve(RoomInitial);
+}
+
 void WorldPost::AddUserSlot(UserSlots& slots, std::int32_t index)
 {
     if (slots._many) {

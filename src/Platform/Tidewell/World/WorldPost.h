@@ -134,6 +134,13 @@ public:
         };
 
     public:
+        // A row is made at a subscriber's second slot, and most that get one hold a few: room for
+        // them at once, where a row grown from empty allocates at its first, second and third slot.
+        static constexpr std::size_t RoomInitial = 4;
+
+        // Out of line: made at few second slots, where the slots' additions beside it are in line.
+        SlotRow();
+
         class iterator {
         public:
             using value_type = std::int32_t;
