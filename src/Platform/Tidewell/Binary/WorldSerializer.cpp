@@ -1041,10 +1041,19 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
 
     if ((flags & Bit(ETrafficFlags::Added)) != 0) {
         for (const WorldObjectSnapshot* snapshot : _snapshotsCache) {
-            EnsureRoom(_writer, static_cast<std::int64_t>(snapshot->ContentPrevious().size()));
+            const std::span<const std::uint8_t> content = snapshot->ContentPrevious();
+            EnsureRoom(_writer, static_cast<std::int64_t>(content.size()));
             const std::int32_t start = _writer.Position();
-            std::uint32_t mask = 0;
-            snapshot->Write(_writer, AllChannels, mask);
+            // Nearly every new object is in its first packet: its whole content, as Write gives it,
+            // copied here into the room made above rather than behind the diff's call.
+            if (snapshot->WritesWhole()) {
+                std::uint8_t* const to = _writer.Cursor();
+                Detail::CopyContent(to, content.data(), content.size());
+                _writer.EndAt(to + content.size());
+            } else {
+                std::uint32_t mask = 0;
+                snapshot->Write(_writer, AllChannels, mask);
+            }
             const std::int32_t size = _writer.Position() - start;
             if (size > ObjectMaxAddSize)
                 throw WorldSerializerBufferOverflowException(snapshot->Info(), snapshot->Id(), size, ObjectMaxAddSize,
