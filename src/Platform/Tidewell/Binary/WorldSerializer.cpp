@@ -425,7 +425,9 @@ template <class Slots>
 
 } // namespace
 
-const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
+// In line: every new object of a step asks, and a remembered class is a few instructions, which
+// registers saved for the call would outweigh.
+[[gnu::always_inline]] inline const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 {
     return RememberedFieldsOf(_tableSlots, *_typeRegistry, obj);
 }
