@@ -368,15 +368,16 @@ std::string_view WorldSerializer::ToString(EPacketResult result) noexcept
 
 namespace {
 
-// GetType answers the same for every instance of a class, and a registered table stays its
-// type's: what the registry found is remembered by the class's id, one load where GetType is a
-// virtual call and a check. A type without a table is asked again next time.
+// A class's place in a direct-mapped table of what was remembered for it.
 template <class Slots>
 [[gnu::always_inline]] inline auto& ClassSlot(Slots& slots, const std::type_info& cls) noexcept
 {
     return slots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % slots.size()];
 }
 
+// GetType answers the same for every instance of a class, and a registered table stays its
+// type's: what the registry found is remembered by the class's id, one load where GetType is a
+// virtual call and a check. A type without a table is asked again next time.
 template <class Slots>
 [[gnu::always_inline]] inline const FieldsInfo* RememberedFieldsOf(Slots& slots, const TypeRegistry& registry,
                                                                   const Sys::Object& obj)
