@@ -92,6 +92,9 @@ public:
     // and all channels are asked for, else a field diff whose count is returned. Bit i mod 32 of
     // `writtenFieldsMask` is set for each field i written.
     std::int32_t Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const;
+    // Whether Write gives the whole latest content for all channels because there is no previous
+    // one (a new object's first packet).
+    bool WritesWhole() const noexcept { return _sizes[static_cast<std::size_t>(_selector)] < 0; }
     // `_crc` from the latest content (0 when it is empty); clears DirtyFlag. In line: the store's
     // checksum walk takes it for each entry changed since the walk before.
     void UpdateCrc()

@@ -368,6 +368,13 @@ std::string_view WorldSerializer::ToString(EPacketResult result) noexcept
 
 namespace {
 
+// A class's place in a direct-mapped table of what was remembered for it.
+template <class Slots>
+[[gnu::always_inline]] inline auto& ClassSlot(Slots& slots, const std::type_info& cls) noexcept
+{
+    return slots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % slots.size()];
+}
+
 // GetType answers the same for every instance of a class, and a registered table stays its
 // type's: what the registry found is remembered by the class's id, one load where GetType is a
 // virtual call and a check. A type without a table is asked again next time.
@@ -376,13 +383,33 @@ template <class Slots>
                                                                   const Sys::Object& obj)
 {
     const std::type_info& cls = typeid(obj);
-    auto& slot = slots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % slots.size()];
+    auto& slot = ClassSlot(slots, cls);
     if (slot.Class == &cls)
         return slot.Info;
     const FieldsInfo* info = registry.GetFieldsByType(obj.GetType());
     if (info)
         slot = {&cls, info};
     return info;
+}
+
+// An event of a fixed size (most are a target and a number or two) with its table's id, stored
+// after one check of the room, as a container's fixed records are: the size, or -1 with nothing
+// written for any other event, or where the bytes do not fit.
+[[gnu::always_inline]] inline std::int32_t PutFixedEventOf(const FieldsInfo& info, const Sys::Object& object,
+                                                           Serializer& writer)
+{
+    // The table is the one of the event's own type, so the event is an instance of exactly it.
+    const Detail::WritePlan* plan = info.Plan();
+    if (!plan || !plan->FromObject || plan->FixedSize == 0 || (plan->FixedNamesObjects && writer.FiltersReferences()))
+        return -1;
+    std::uint8_t* const out = writer.RoomFor(sizeof(std::uint32_t) + plan->FixedSize);
+    if (!out)
+        return -1;
+    PutLittleEndian(out, info.Crc());
+    const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
+    std::uint8_t* const end = Detail::PutFixed(*plan, instance, out + sizeof(std::uint32_t));
+    writer.EndAt(end);
+    return static_cast<std::int32_t>(end - out);
 }
 
 // An event's type id and fields through its table's walk: out of line, so that the events of a
@@ -399,9 +426,19 @@ template <class Slots>
 
 } // namespace
 
-const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
+// In line: every new object of a step asks, and a remembered class is a few instructions, which
+// registers saved for the call would outweigh.
+[[gnu::always_inline]] inline const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 {
     return RememberedFieldsOf(_tableSlots, *_typeRegistry, obj);
+}
+
+[[gnu::always_inline]] inline std::int32_t WorldSerializer::PutFixedEvent(const WorldEvent& evt)
+{
+    // Only a class already remembered: the registry's look-up stays with WriteEvent.
+    const std::type_info& cls = typeid(evt);
+    const TableSlot& slot = ClassSlot(_eventTableSlots, cls);
+    return slot.Class == &cls ? PutFixedEventOf(*slot.Info, evt, _writer) : -1;
 }
 
 // In line where an update asks for it, the look-up of a class not seen yet out of its way: a hit
@@ -990,7 +1027,9 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
             if (!Has(filter, ETrackChange::Events))
                 break;
             kinds.Add(EChange::Event);
-            const std::int32_t size = GrowOnOverflow(_writer, [&] { return WriteEvent(*change.Event); });
+            std::int32_t size = PutFixedEvent(*change.Event);
+            if (size < 0)
+                size = GrowOnOverflow(_writer, [&] { return WriteEvent(*change.Event); });
             EnsureRoom(_writer, 8 * static_cast<std::int64_t>(changes.Count()));
             if (_statsSerialization)
                 _statsSerialization->OnEvent(change.Event->GetType(), size);
@@ -1005,10 +1044,19 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
 
     if ((flags & Bit(ETrafficFlags::Added)) != 0) {
         for (const WorldObjectSnapshot* snapshot : _snapshotsCache) {
-            EnsureRoom(_writer, static_cast<std::int64_t>(snapshot->ContentPrevious().size()));
+            const std::span<const std::uint8_t> content = snapshot->ContentPrevious();
+            EnsureRoom(_writer, static_cast<std::int64_t>(content.size()));
             const std::int32_t start = _writer.Position();
-            std::uint32_t mask = 0;
-            snapshot->Write(_writer, AllChannels, mask);
+            // Nearly every new object is in its first packet: its whole content, as Write gives it,
+            // copied here into the room made above rather than behind the diff's call.
+            if (snapshot->WritesWhole()) {
+                std::uint8_t* const to = _writer.Cursor();
+                Detail::CopyContent(to, content.data(), content.size());
+                _writer.EndAt(to + content.size());
+            } else {
+                std::uint32_t mask = 0;
+                snapshot->Write(_writer, AllChannels, mask);
+            }
             const std::int32_t size = _writer.Position() - start;
             if (size > ObjectMaxAddSize)
                 throw WorldSerializerBufferOverflowException(snapshot->Info(), snapshot->Id(), size, ObjectMaxAddSize,
@@ -1087,28 +1135,14 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
 
 std::int32_t WorldSerializer::WriteEvent(const WorldEvent& evt)
 {
-    // The slot's look-up in line: the packet writer writes every event of a step here.
     const FieldsInfo* const info = RememberedFieldsOf(_eventTableSlots, *_typeRegistry, evt);
     // A type without a table goes to the record serializer, which registers one or refuses it.
     if (info == nullptr)
         return _commands.Serialize(evt, _writer);
+    if (const std::int32_t size = PutFixedEventOf(*info, evt, _writer); size >= 0)
+        return size;
     const std::int32_t start = _writer.Position();
-    // The table is the one of the event's own type, so the event is an instance of exactly it: its
-    // plan's steps are taken here, without the calls into the table.
-    const Sys::Object& object = evt;
-    const Detail::WritePlan* plan = info->Plan();
-    // Most events are a target and a number or two, a fixed size: stored with their type id after
-    // one check of the room, as a container's fixed records are.
-    if (plan && plan->FromObject && plan->FixedSize != 0 &&
-        !(plan->FixedNamesObjects && _writer.FiltersReferences())) {
-        if (std::uint8_t* const out = _writer.RoomFor(sizeof(std::uint32_t) + plan->FixedSize)) {
-            PutLittleEndian(out, info->Crc());
-            const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
-            _writer.EndAt(Detail::PutFixed(*plan, instance, out + sizeof(std::uint32_t)));
-            return _writer.Position() - start;
-        }
-    }
-    WriteEventFields(*info, object, _writer);
+    WriteEventFields(*info, evt, _writer);
     TypeSerializer::CheckWithinMemory(_writer, info->Type());
     return _writer.Position() - start;
 }

@@ -470,6 +470,10 @@ private:
     // step sends events of a few classes, many times each, and they would take the objects'
     // classes' slots.
     std::int32_t WriteEvent(const WorldEvent& evt);
+    // WriteEvent's store of an event of a fixed size (most are) whose class's table is remembered
+    // and whose bytes fit: in line in the packet writer, which writes every event of a step. The
+    // size written, or -1 with nothing written for any other event.
+    std::int32_t PutFixedEvent(const WorldEvent& evt);
 
     Options _options;
     std::shared_ptr<TypeRegistry> _typeRegistry;
