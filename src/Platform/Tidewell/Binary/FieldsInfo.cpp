@@ -844,7 +844,7 @@ bool FieldsInfo::IsMadeOfItsFields(const void* instance) const
     return alignUp(at, ops->align) == ops->size;
 }
 
-const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) const
+const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, const Serializer& writer) const
 {
     auto made = std::make_unique<WritePlan>();
     made->Steps.reserve(_fields.size() + 1);
@@ -888,6 +888,10 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
                 step.Kind = StepKind::StoredCountDictionary;
             else if (step.Kind == StepKind::Array && count.form == Sys::CountLayout::Form::Stored)
                 step.Kind = StepKind::StoredCountArray;
+            // The steps that write an empty one's header themselves.
+            if (step.Kind == StepKind::SpanList || step.Kind == StepKind::StoredCountDictionary ||
+                step.Kind == StepKind::StoredCountArray)
+                step.Empty = writer.PlannedEmptyHeader(*step.Type, step.Type->Container()->Kind());
         }
         // A strong reference whose target lies a fixed distance from the pointer it stores: the
         // distance is measured here, where the instance's reference has a target.
@@ -1084,7 +1088,7 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
 {
     SYS_ASSERT(instance, "a field table writes an instance");
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
-    const WritePlan& plan = WritePlanOf(instance);
+    const WritePlan& plan = WritePlanOf(instance, writer);
     // A walk of its own for each form keeps the test of `fieldEnds` out of the loop over the fields.
     if (fieldEnds) {
         Detail::WriteWithEnds(plan, base, writer, fieldEnds);
@@ -1168,7 +1172,7 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::ContainerInfo& c, const v
         if (presence != 0)
             writer.Write(presence);
         if (!plan)
-            plan = &WritePlanOf(instance);
+            plan = &WritePlanOf(instance, writer);
         Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(instance), writer);
     }
     return count;

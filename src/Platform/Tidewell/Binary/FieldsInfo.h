@@ -234,12 +234,13 @@ public:
 
 private:
     using WritePlan = Detail::WritePlan;
-    const WritePlan& WritePlanOf(const void* instance) const
+    // Made by `writer`, whose registry's ids the plan's empty container headers hold.
+    const WritePlan& WritePlanOf(const void* instance, const Serializer& writer) const
     {
         const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
-        return plan ? *plan : MakeWritePlan(instance);
+        return plan ? *plan : MakeWritePlan(instance, writer);
     }
-    const WritePlan& MakeWritePlan(const void* instance) const;
+    const WritePlan& MakeWritePlan(const void* instance, const Serializer& writer) const;
     struct ReadPlan {
         bool Planned = false;
         // WholeReadPlanOf's answer.

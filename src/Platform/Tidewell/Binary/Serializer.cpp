@@ -403,27 +403,7 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
     const auto make = [type] {
         Shared made;
         made.Type = type;
-        const Sys::TypeInfo* crcOf = nullptr;
-        // The classification asks for the id of the type it names, if any: that type is noted.
-        const GetCrcByTypeFunc note = [&crcOf](const Sys::TypeInfo& named) {
-            crcOf = &named;
-            return std::uint32_t{0};
-        };
-        ElementTypeEntry& e = made.Entry;
-        SerializationUtils::GetElementType(type, note, e.Code, e.Crc);
-        made.CrcOf = crcOf;
-        if (e.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(*type))
-            e.Form = ReferenceForm::WorldObject;
-        else if (KindOf(e.Code) == TypeInfoCode::Resource || KindOf(e.Code) == TypeInfoCode::ResourceSuccessor)
-            e.Form = ReferenceForm::Resource;
-        e.ScalarKind = IsScalarKind(KindOf(e.Code));
-        e.Scalar = e.ScalarKind && ScalarKindOf(*type, e.Code) == KindOf(e.Code);
-        if (e.Scalar) {
-            VisitScalarKind(KindOf(e.Code), false, [&]<class K>(K) {
-                e.WriteScalar = &WriteScalarAt<typename K::Type>;
-                return true;
-            });
-        }
+        made.Entry = EntryWithoutId(*type, made.CrcOf);
         return made;
     };
     const Shared* found = nullptr;
@@ -449,14 +429,44 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
             own = std::make_unique<Shared>(make());
         found = own.get();
     }
-    entry = found->Entry;
-    if (found->CrcOf && _getCrcByTypeFunc)
-        entry.Crc = _getCrcByTypeFunc(*found->CrcOf);
-    EncodeDescriptor(entry);
+    entry = WithId(found->Entry, found->CrcOf);
     TypeSlots& made = _typeSlots.Make();
     const std::size_t index = SlotOf(type);
     made.Elements[index] = {type, entry};
     made.ForgetHeld(index);
+    return entry;
+}
+
+Serializer::ElementTypeEntry Serializer::EntryWithoutId(const Sys::TypeInfo& type, const Sys::TypeInfo*& crcOf)
+{
+    ElementTypeEntry e{};
+    crcOf = nullptr;
+    // The classification asks for the id of the type it names, if any: that type is noted.
+    const GetCrcByTypeFunc note = [&crcOf](const Sys::TypeInfo& named) {
+        crcOf = &named;
+        return std::uint32_t{0};
+    };
+    SerializationUtils::GetElementType(&type, note, e.Code, e.Crc);
+    if (e.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(type))
+        e.Form = ReferenceForm::WorldObject;
+    else if (KindOf(e.Code) == TypeInfoCode::Resource || KindOf(e.Code) == TypeInfoCode::ResourceSuccessor)
+        e.Form = ReferenceForm::Resource;
+    e.ScalarKind = IsScalarKind(KindOf(e.Code));
+    e.Scalar = e.ScalarKind && ScalarKindOf(type, e.Code) == KindOf(e.Code);
+    if (e.Scalar) {
+        VisitScalarKind(KindOf(e.Code), false, [&]<class K>(K) {
+            e.WriteScalar = &WriteScalarAt<typename K::Type>;
+            return true;
+        });
+    }
+    return e;
+}
+
+Serializer::ElementTypeEntry Serializer::WithId(ElementTypeEntry entry, const Sys::TypeInfo* crcOf) const
+{
+    if (crcOf && _getCrcByTypeFunc)
+        entry.Crc = _getCrcByTypeFunc(*crcOf);
+    EncodeDescriptor(entry);
     return entry;
 }
 
@@ -1336,18 +1346,9 @@ Serializer::ContainerSlot Serializer::MakeContainerSlot(const Sys::TypeInfo& typ
         else if (ops.storage == Sys::FieldStorage::Value)
             slot.RecordValues = FieldsOf(ops.type());
     }
-    {
-        // A count and two descriptors of at most five bytes each.
-        static_assert(sizeof(slot.Header) >= 4 + 2 * sizeof(ElementTypeEntry::Descriptor));
-        std::uint8_t* out = PutDescriptor(slot.Header.data() + sizeof(std::int32_t), slot.Element);
-        if (kind == Sys::ContainerKind::Dictionary)
-            out = PutDescriptor(out, slot.Value);
-        slot.HeaderSize = static_cast<std::uint8_t>(out - slot.Header.data());
-    }
-    slot.Unsupported = kind == Sys::ContainerKind::Array &&
-                       slot.Element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
-                       slot.Element.Form != ReferenceForm::WorldObject &&
-                       Detail::ProtectedKindOf(slot.Container->ElementType()) == Detail::ProtectedKind::None;
+    slot.HeaderSize =
+        PutEmptyHeader(slot.Header, slot.Element, kind == Sys::ContainerKind::Dictionary ? &slot.Value : nullptr);
+    slot.Unsupported = kind == Sys::ContainerKind::Array && ArrayUnsupported(slot.Element, slot.Container->ElementType());
     // The C++ type is compared, not the element kind alone: an enumeration's list has the kind of
     // its underlying integer but is no vector of it.
     if (kind == Sys::ContainerKind::List) {
@@ -1365,6 +1366,51 @@ Serializer::ContainerSlot Serializer::MakeContainerSlot(const Sys::TypeInfo& typ
         }
     }
     return slot;
+}
+
+std::uint8_t Serializer::PutEmptyHeader(std::array<std::uint8_t, 16>& header, const ElementTypeEntry& element,
+                                       const ElementTypeEntry* value) noexcept
+{
+    // A count and two descriptors of at most five bytes each.
+    static_assert(sizeof(header) >= 4 + 2 * sizeof(ElementTypeEntry::Descriptor));
+    std::uint8_t* out = PutDescriptor(header.data() + sizeof(std::int32_t), element);
+    if (value)
+        out = PutDescriptor(out, *value);
+    return static_cast<std::uint8_t>(out - header.data());
+}
+
+bool Serializer::ArrayUnsupported(const ElementTypeEntry& element, const Sys::TypeInfo& elementType)
+{
+    return element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
+           element.Form != ReferenceForm::WorldObject &&
+           Detail::ProtectedKindOf(elementType) == Detail::ProtectedKind::None;
+}
+
+Serializer::EmptyHeader Serializer::PlannedEmptyHeader(const Sys::TypeInfo& type, Sys::ContainerKind kind) const
+{
+    // The descriptors as the slot's (MakeContainerSlot), from the types alone and this writer's
+    // ids, with nothing it remembers looked at or changed: a plan is made in the middle of a write.
+    EmptyHeader made;
+    if (!_sharedContainers || std::endian::native != std::endian::little)
+        return made;
+    const Sys::ContainerInfo& c = ContainerOf(type, kind);
+    const auto entryOf = [this](const Sys::TypeInfo& described) {
+        const Sys::TypeInfo* crcOf = nullptr;
+        ElementTypeEntry entry = EntryWithoutId(described, crcOf);
+        return WithId(entry, crcOf);
+    };
+    if (kind == Sys::ContainerKind::Dictionary) {
+        const ElementTypeEntry key = entryOf(c.KeyType());
+        const ElementTypeEntry value = entryOf(c.ValueType());
+        made.Size = PutEmptyHeader(made.Bytes, key, &value);
+    } else {
+        const ElementTypeEntry element = entryOf(c.ElementType());
+        if (kind == Sys::ContainerKind::Array && ArrayUnsupported(element, c.ElementType()))
+            return made;
+        made.Size = PutEmptyHeader(made.Bytes, element, nullptr);
+    }
+    made.For = _sharedContainers;
+    return made;
 }
 
 // The writes of a container's elements (inner containers) may put another type in the

@@ -380,6 +380,29 @@ public:
         }
         WriteSlotHeader(0, slot);
     }
+    // The header WriteEmptyInline writes for a container type, worked out once for a field table's
+    // plan, which keeps it with the field's step: that write then needs no look-up of the type's
+    // slot. Its descriptors hold type ids, which are a registry's: the header is for the writers
+    // that share this one's container slots (ShareContainerSlots), whose callbacks are all that
+    // registry's, and for no other writer (For holds Unplanned for a writer that shares none).
+    struct EmptyHeader {
+        static constexpr char Unplanned = 0;
+        const void* For = &Unplanned;
+        std::array<std::uint8_t, 16> Bytes{};
+        std::uint8_t Size = 0;
+    };
+    // Unplanned, too, for an array whose elements its write refuses: that write throws.
+    EmptyHeader PlannedEmptyHeader(const Sys::TypeInfo& type, Sys::ContainerKind kind) const;
+    // The header where it is this writer's and its bytes fit; false, nothing written, else.
+    [[gnu::always_inline]] bool TryPutEmpty(const EmptyHeader& header) noexcept
+    {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if (header.For != _sharedContainers || _bufferSize.Value - at < sizeof(header.Bytes))
+            return false;
+        std::memcpy(_buffer.data() + at, header.Bytes.data(), sizeof(header.Bytes));
+        _position.Value += header.Size;
+        return true;
+    }
 
 private:
     // What a reference to a type is written as when every instance of the type is a world object
@@ -553,6 +576,10 @@ private:
     }
     // ElementTypeOf for a type its slot does not hold (or no type).
     ElementTypeEntry ElementTypeMiss(const Sys::TypeInfo* type);
+    // All of a type's entry but its type id, which follows from the type alone, and the type whose
+    // id follows the code (or none); then the entry with that id, by this writer's function.
+    static ElementTypeEntry EntryWithoutId(const Sys::TypeInfo& type, const Sys::TypeInfo*& crcOf);
+    ElementTypeEntry WithId(ElementTypeEntry entry, const Sys::TypeInfo* crcOf) const;
     // The same read in the type's slot (which a miss fills): valid until the next look-up of a
     // type of the same slot.
     const ElementTypeEntry& ElementTypeAt(const Sys::TypeInfo& type)
@@ -793,6 +820,12 @@ private:
     }
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     ContainerSlot MakeContainerSlot(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    // A container slot's Header from the descriptors of its elements (of a dictionary, its keys'
+    // and its values'); its HeaderSize.
+    static std::uint8_t PutEmptyHeader(std::array<std::uint8_t, 16>& header, const ElementTypeEntry& element,
+                                       const ElementTypeEntry* value) noexcept;
+    // An array of these elements is refused (ContainerSlot::Unsupported).
+    static bool ArrayUnsupported(const ElementTypeEntry& element, const Sys::TypeInfo& elementType);
     friend class SharedContainerSlots;
     // Whether a list's or array's elements go straight to their objects' ids here: what
     // WriteElements would come to for them, without its kind checks.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ struct UnitFixture : Fixture {
         unit->_card = card;
         unit->_notSerialized = 9;
         return unit;
+    }
+
+    // Writers share the registry's container slots, as a world's writers do, with `share`; with
+    // `ids`, they name types by ids of their own, as a writer of no registry's slots may.
+    bool share = false;
+    Tidewell::Binary::GetCrcByTypeFunc ids;
+    Serializer Writer(bool support = true, std::uint32_t capacity = 1 << 17) const
+    {
+        Serializer w(registry->FieldsFunc(), ids ? ids : registry->CrcFunc(), capacity, support);
+        if (share)
+            w.ShareContainerSlots(registry->WriterContainerSlots());
+        return w;
     }
 
     const Tidewell::Binary::FieldsInfo& Table(const Sys::TypeInfo& type) const { return *registry->GetFieldsByType(type); }
@@ -795,6 +808,57 @@ TEST(BinaryFieldTables, PlannedEmptyContainersFailWhereTheEntriesWritesFail)
     for (const Bag* bag : {empty.get(), some.get()}) {
         const Bytes expected = ExpectPlannedAsEntriesAtEveryRoom(f, table, *bag, std::to_string(bag->Id()));
         EXPECT_EQ(f.Full(*bag), expected);
+    }
+}
+
+namespace {
+
+class RefusedArray : public Tidewell::WorldObject {
+    SYS_OBJECT(RefusedArray)
+public:
+    explicit RefusedArray(Sys::Blank b) : WorldObject(b) {}
+    Sys::Array<Plain> _plains;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(RefusedArray, "BinaryTest.RefusedArray")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_plains", &RefusedArray::_plains).NonPublic().SerializeField();
+}
+
+// A table's plan keeps the headers of its empty containers for the writers of the registry whose
+// writer made it, whose descriptors name types by that registry's ids. Whichever writer made the
+// plan, a writer sharing the registry's slots and one of ids of its own each write their own
+// descriptors, at every room as the entries' own writes do; and an empty array the write refuses
+// is refused by both.
+TEST(BinaryFieldTables, PlannedEmptyContainersAreTheirOwnWritersHeaders)
+{
+    const auto ownIds = [](const Sys::TypeInfo&) { return std::uint32_t{0x55667788}; };
+    for (const bool sharedFirst : {true, false}) {
+        UnitFixture f;
+        f.registry->RegisterComplexType(TypeOf<RefusedArray>());
+        ASSERT_FALSE(f.registry->HasErrors());
+        const auto& table = f.Table(TypeOf<Bag>());
+        auto leader = f.MakeUnit();
+        auto empty = f.Object<Bag>(60);
+        auto some = f.Object<Bag>(61);
+        some->_units = {leader};
+        some->_scores.Add(leader, 3);
+        auto refused = f.Object<RefusedArray>(62);
+        std::array<Bytes, 2> emptyBytes; // by `share`
+        for (const bool share : {sharedFirst, !sharedFirst}) {
+            f.share = share;
+            f.ids = share ? Tidewell::Binary::GetCrcByTypeFunc{} : Tidewell::Binary::GetCrcByTypeFunc{ownIds};
+            const std::string name = std::string(sharedFirst ? "shared first" : "own ids first") +
+                                     (share ? ", shared" : ", own ids");
+            emptyBytes[share] = ExpectPlannedAsEntriesAtEveryRoom(f, table, *empty, name);
+            ExpectPlannedAsEntriesAtEveryRoom(f, table, *some, name);
+            EXPECT_THROW(f.Full(*refused), Sys::NotImplementedException) << name;
+        }
+        // The ids are in the bytes.
+        EXPECT_NE(emptyBytes[true], emptyBytes[false]);
     }
 }
 

@@ -143,6 +143,9 @@ struct WriteStep {
     std::size_t ContainerSet = 0;
     // A StoredPointer step's distance from the stored pointer to its target's root object.
     std::ptrdiff_t StoredDistance = 0;
+    // A SpanList's or StoredCount step's header when the container is empty, as most are, for the
+    // writers of the registry whose writer made the plan.
+    Serializer::EmptyHeader Empty;
 };
 
 struct WritePlan {
@@ -347,6 +350,14 @@ const T& StorageAt(std::uintptr_t at) noexcept
         *fieldEnds++ = start + step.RunEnds[i];
 }
 
+// An empty container's header, from its step where the plan holds it for this writer.
+template <Sys::ContainerKind Kind>
+[[gnu::always_inline]] inline void WriteEmpty(const WriteStep& step, Serializer& w)
+{
+    if (!w.TryPutEmpty(step.Empty))
+        w.WriteEmptyInline<Kind>(*step.Type, step.ContainerSet);
+}
+
 // A marked last step that is no empty container is written by its unmarked copy, which the walk
 // keeps after its End (and an End after it): the walk goes on there. The write of each kind is then
 // in line once in each walk, not once more for its marked form.
@@ -363,7 +374,7 @@ template <Sys::ContainerKind Kind>
 {
     if (Sys::CountLayout::StoredCount(reinterpret_cast<const void*>(at), step.CountWord) != 0)
         return WriteMarkedCopy(walked);
-    w.WriteEmptyInline<Kind>(*step.Type, step.ContainerSet);
+    WriteEmpty<Kind>(step, w);
     return false;
 }
 
@@ -408,7 +419,7 @@ template <bool WithEnds = false>
         std::memcpy(ends, reinterpret_cast<const void*>(at), sizeof(ends));
         if (ends[0] != ends[1])
             return WriteMarkedCopy(walked);
-        w.WriteEmptyInline<Sys::ContainerKind::List>(*step.Type, step.ContainerSet);
+        WriteEmpty<Sys::ContainerKind::List>(step, w);
         return false;
     }
     case LastOf(StepKind::StoredCountDictionary):
@@ -476,7 +487,7 @@ template <bool WithEnds = false>
         std::uintptr_t ends[2];
         std::memcpy(ends, list, sizeof(ends));
         if (ends[0] == ends[1]) {
-            w.WriteEmptyInline<Sys::ContainerKind::List>(*step.Type, step.ContainerSet);
+            WriteEmpty<Sys::ContainerKind::List>(step, w);
             return true;
         }
         w.WriteSpanListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
@@ -488,7 +499,7 @@ template <bool WithEnds = false>
         if (const std::int32_t count = Sys::CountLayout::StoredCount(dictionary, step.CountWord); count != 0)
             w.WriteCountedDictionaryInline(dictionary, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
         else
-            w.WriteEmptyInline<Sys::ContainerKind::Dictionary>(*step.Type, step.ContainerSet);
+            WriteEmpty<Sys::ContainerKind::Dictionary>(step, w);
         return true;
     }
     case StepKind::StoredCountArray: {
@@ -496,7 +507,7 @@ template <bool WithEnds = false>
         if (const std::int32_t count = Sys::CountLayout::StoredCount(array, step.CountWord); count != 0)
             w.WriteCountedArrayInline(array, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
         else
-            w.WriteEmptyInline<Sys::ContainerKind::Array>(*step.Type, step.ContainerSet);
+            WriteEmpty<Sys::ContainerKind::Array>(step, w);
         return true;
     }
     case StepKind::Dictionary:
