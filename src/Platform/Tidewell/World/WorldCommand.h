@@ -62,6 +62,20 @@ using CommandHandler = std::function<bool(std::uint32_t playerId, std::uint32_t 
 
 namespace Detail {
 [[noreturn]] void ThrowCommandCast(const WorldCommand* cmd, const Sys::TypeInfo& expected);
+
+// The command as a T; one that is not (or none) is an invalid-cast error. The world finds the
+// invoker by the command's exact class, so a command is a T itself nearly always: that is one
+// compare, where the runtime's cast would search the class tree for each command.
+template <class T>
+T& CommandAs(WorldCommand* raw)
+{
+    T* typed = nullptr;
+    if (raw != nullptr)
+        typed = typeid(*raw) == typeid(T) ? static_cast<T*>(raw) : dynamic_cast<T*>(raw);
+    if (typed == nullptr)
+        ThrowCommandCast(raw, Sys::TypeOf<T>());
+    return *typed;
+}
 } // namespace Detail
 
 template <class T>
@@ -69,17 +83,12 @@ class WorldCommandInvoker final : public IWorldCommandInvoker {
 public:
     explicit WorldCommandInvoker(CommandHandler<T> action) : action_(std::move(action)) {}
 
-    // A command that is not a T is an invalid-cast error. The world finds the invoker by the
-    // command's exact class, so a command is a T itself nearly always: that is one compare, where
-    // the runtime's cast would search the class tree for each command.
+    // A command that is not a T is an invalid-cast error (Detail::CommandAs); the handler gets the
+    // command's own owner, typed.
     bool Invoke(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd) override
     {
-        const WorldCommand* raw = cmd.get();
-        std::shared_ptr<T> typed = raw != nullptr && typeid(*raw) == typeid(T) ? std::static_pointer_cast<T>(cmd)
-                                                                               : std::dynamic_pointer_cast<T>(cmd);
-        if (!typed)
-            Detail::ThrowCommandCast(cmd.get(), Sys::TypeOf<T>());
-        return action_(playerId, delayInMs, typed);
+        T& typed = Detail::CommandAs<T>(cmd.get());
+        return action_(playerId, delayInMs, std::shared_ptr<T>(cmd, &typed));
     }
 
 private:
@@ -90,7 +99,7 @@ private:
 // `action(playerId, delayInMs, const T&)`. The world's caller holds the command by its pointer for
 // the whole call, so the command is handed on by reference: no typed pointer's count taken and
 // dropped, nor a function object's call between, for each command. The same casts and the same
-// invalid-cast error as WorldCommandInvoker.
+// invalid-cast error as WorldCommandInvoker (Detail::CommandAs).
 template <class T, class F>
 class WorldCommandReader final : public IWorldCommandInvoker {
 public:
@@ -98,13 +107,7 @@ public:
 
     bool Invoke(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd) override
     {
-        const WorldCommand* raw = cmd.get();
-        const T* typed = nullptr;
-        if (raw != nullptr)
-            typed = typeid(*raw) == typeid(T) ? static_cast<const T*>(raw) : dynamic_cast<const T*>(raw);
-        if (typed == nullptr)
-            Detail::ThrowCommandCast(raw, Sys::TypeOf<T>());
-        return action_(playerId, delayInMs, *typed);
+        return action_(playerId, delayInMs, std::as_const(Detail::CommandAs<T>(cmd.get())));
     }
 
 private:

@@ -113,9 +113,7 @@ std::vector<LootCardPtr> LootGenerator::GenerateCards(const CandidateMap<PlayerC
                                                       const Sys::Array<Resources::CardTypeDropRate>* types,
                                                       std::int32_t amount, const ResourceFilterFunc& filter) const
 {
-    using Candidate = std::shared_ptr<PlayerCardInfo>;
-    return CardsBy(*this, candidates, rates, types, amount,
-                   [&filter](const Candidate& candidate) { return !filter || filter(candidate->Item); });
+    return CardsBy(*this, candidates, rates, types, amount, KeptBy<PlayerCardInfo>(filter));
 }
 
 std::vector<LootRelicPtr> LootGenerator::GenerateRelics(const CandidateMap<PlayerRelicInfo>& candidates,

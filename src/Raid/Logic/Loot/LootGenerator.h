@@ -83,10 +83,14 @@ public:
     static void TakeRarities(const CandidateMap<T>& candidates, const Sys::Array<Resources::ItemDropRate>& rates,
                              const ResourceFilterFunc& filter, Take&& take)
     {
-        TakeRaritiesBy<T>(
-            candidates, rates,
-            [&filter](const std::shared_ptr<T>& candidate) { return !filter || filter(candidate->Item); },
-            std::forward<Take>(take));
+        TakeRaritiesBy<T>(candidates, rates, KeptBy<T>(filter), std::forward<Take>(take));
+    }
+    // A resource filter as a `keep(candidate)` of TakeRaritiesBy: asked of the candidate's item; an
+    // empty filter keeps every candidate.
+    template <class T>
+    static auto KeptBy(const ResourceFilterFunc& filter) noexcept
+    {
+        return [&filter](const std::shared_ptr<T>& candidate) { return !filter || filter(candidate->Item); };
     }
     // The same with the candidates kept by `keep(candidate)`, asked of each one present: a draw
     // that asks of the candidate's own item is spared the filter's call and the shared resource
@@ -136,9 +140,7 @@ public:
                                             const Sys::Array<Resources::ItemDropRate>& rates,
                                             const ResourceFilterFunc& filter)
     {
-        return PrepareDropItemsBy<T>(
-            candidates, rates,
-            [&filter](const std::shared_ptr<T>& candidate) { return !filter || filter(candidate->Item); });
+        return PrepareDropItemsBy<T>(candidates, rates, KeptBy<T>(filter));
     }
     // The same with the candidates kept by `keep(candidate)` (TakeRaritiesBy).
     template <class T, class Keep>
@@ -166,9 +168,7 @@ public:
                                             const Sys::Array<Resources::CardTypeDropRate>* types,
                                             const ResourceFilterFunc& filter)
     {
-        return PrepareDropCardsBy<T>(
-            candidates, rates, types,
-            [&filter](const std::shared_ptr<T>& candidate) { return !filter || filter(candidate->Item); });
+        return PrepareDropCardsBy<T>(candidates, rates, types, KeptBy<T>(filter));
     }
     // The same with the candidates kept by `keep(candidate)` (TakeRaritiesBy).
     template <class T, class Keep>
