@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstring>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,6 @@
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Core/SameOwner.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/ExactCast.h"
@@ -203,6 +203,107 @@ private:
     std::size_t _room = 0;
 };
 
+// What the reach table's build learns of each type it meets, all facts of a type found by one
+// probe: the build asks thousands of times, and a set of the runtime's kind per fact (its order of
+// enumeration kept, which no answer here needs) cost several times as much per question.
+class TypeFacts {
+public:
+    enum Fact : std::uint8_t {
+        // The class leads.
+        Leading = 1,
+        // A reference declared as the type may hold an instance that leads.
+        Declared = 2,
+        // The type's bases and interfaces are declared (ReachBuilder::DeclareAbove).
+        AboveDeclared = 4,
+        // The interfaces it implements are declared (ReachBuilder::DeclareInterfaces).
+        InterfacesDeclared = 8,
+    };
+    struct Entry {
+        const Sys::TypeInfo* type = nullptr;
+        // 1 + the index of the first class that declares a reference as the type (0: none).
+        std::uint32_t holders = 0;
+        // 1 + the index of the value type's answer (0: none, not met as a value).
+        std::uint32_t value = 0;
+        std::uint8_t facts = 0;
+    };
+
+    // Room for `expected` types before it grows.
+    explicit TypeFacts(std::size_t expected = 0)
+    {
+        std::size_t size = 64;
+        while (size * 3 < expected * 4)
+            size *= 2;
+        _entries.assign(size, Entry{});
+        _mask = size - 1;
+    }
+
+    // The type's entry, made empty when the type is new. Valid until the next entry is made.
+    Entry& At(const Sys::TypeInfo* type)
+    {
+        for (std::size_t at = AddressHash(type) & _mask;; at = (at + 1) & _mask) {
+            Entry& entry = _entries[at];
+            if (entry.type == type)
+                return entry;
+            if (entry.type == nullptr) {
+                if ((_count + 1) * 4 > _entries.size() * 3)
+                    return Grown(type);
+                ++_count;
+                entry.type = type;
+                return entry;
+            }
+        }
+    }
+
+    const Entry* Find(const Sys::TypeInfo* type) const noexcept
+    {
+        for (std::size_t at = AddressHash(type) & _mask;; at = (at + 1) & _mask) {
+            const Entry& entry = _entries[at];
+            if (entry.type == type)
+                return &entry;
+            if (entry.type == nullptr)
+                return nullptr;
+        }
+    }
+
+    bool Has(const Sys::TypeInfo* type, Fact fact) const noexcept
+    {
+        const Entry* entry = Find(type);
+        return entry != nullptr && (entry->facts & fact) != 0;
+    }
+
+    // Gives the type the fact; false when it had it already.
+    bool Learn(const Sys::TypeInfo* type, Fact fact)
+    {
+        Entry& entry = At(type);
+        if ((entry.facts & fact) != 0)
+            return false;
+        entry.facts = static_cast<std::uint8_t>(entry.facts | fact);
+        return true;
+    }
+
+private:
+    // Twice the room, then the new type's entry.
+    [[gnu::noinline]] Entry& Grown(const Sys::TypeInfo* type)
+    {
+        std::vector<Entry> old(2 * _entries.size(), Entry{});
+        old.swap(_entries);
+        _mask = _entries.size() - 1;
+        for (const Entry& entry : old) {
+            if (entry.type == nullptr)
+                continue;
+            std::size_t at = AddressHash(entry.type) & _mask;
+            while (_entries[at].type != nullptr)
+                at = (at + 1) & _mask;
+            _entries[at] = entry;
+        }
+        return At(type);
+    }
+
+    std::vector<Entry> _entries;
+    std::size_t _mask = 0;
+    std::size_t _count = 0;
+};
+
 // Which classes may lead, through strong references in registered fields, to a world object,
 // worked out from the type metadata. Every circle that frees anything passes through a world object
 // the registry let go of (see FreeUnreachableCycles), so the part of a walk that cannot lead back
@@ -227,23 +328,19 @@ public:
         bool leads = true;
     };
     struct Answers {
-        // The classes that lead.
-        Sys::HashSet<const Sys::TypeInfo*> leads;
-        // The reference types that may hold an instance that leads.
-        Sys::HashSet<const Sys::TypeInfo*> declared;
-        // Whether a value type (held inline) may hold what leads, for the value types met.
-        std::unordered_map<const Sys::TypeInfo*, ValueEntry> values;
+        // Which classes lead and which reference types may hold an instance that leads.
+        TypeFacts facts;
+        // Whether a value type (held inline) may hold what leads, for the value types met (an
+        // entry's `value`); a list whose elements never move while the build adds more.
+        std::deque<ValueEntry> values;
     };
 
     Answers Work(const std::vector<const Sys::TypeInfo*>& all)
     {
-        // Sized up front, so that the tables do not regrow while they fill.
-        _values.reserve(all.size() / 4);
+        // Sized up front, so that the lists do not regrow while they fill. A build meets about a
+        // third of the catalog's types; a table with room for all of them probes less often.
+        _facts = TypeFacts(all.size());
         _holders.reserve(all.size());
-        _leads.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
-        _declared.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
-        _above.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
-        _interfacesDeclared.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
         const Sys::TypeInfo& world = Sys::TypeOf<WorldObject>();
         std::vector<const Sys::TypeInfo*> generic;
         Holds holds;
@@ -265,12 +362,14 @@ public:
                 Lead(*type);
                 continue;
             }
-            for (const Sys::TypeInfo* declared : holds.references)
-                _holders.emplace_back(declared, type);
+            // Each reference type's holders are linked from its entry: a type declared later
+            // walks its own, with no sort and no search.
+            for (const Sys::TypeInfo* declared : holds.references) {
+                TypeFacts::Entry& entry = _facts.At(declared);
+                _holders.push_back(Holder{type, entry.holders});
+                entry.holders = static_cast<std::uint32_t>(_holders.size());
+            }
         }
-        std::sort(_holders.begin(), _holders.end(), [](const Holder& a, const Holder& b) {
-            return std::less<const Sys::TypeInfo*>()(a.first, b.first);
-        });
         // What lies above a generic class may hold its unregistered siblings; the class itself is
         // judged by its fields like any other.
         for (const Sys::TypeInfo* type : generic)
@@ -281,23 +380,26 @@ public:
             Declare(*type);
             DeclareAbove(*type);
         }
-        Answers answers;
-        for (auto& [type, entry] : _values) {
+        for (ValueEntry& entry : _values) {
             bool leads = entry.holds.untyped;
             for (std::size_t i = 0; !leads && i < entry.holds.references.size(); ++i)
-                leads = _declared.Contains(entry.holds.references[i]);
+                leads = _facts.Has(entry.holds.references[i], TypeFacts::Declared);
             entry.leads = leads;
             entry.holds.references = {};
         }
+        Answers answers;
         answers.values = std::move(_values);
-        answers.leads = std::move(_leads);
-        answers.declared = std::move(_declared);
+        answers.facts = std::move(_facts);
         return answers;
     }
 
 private:
-    // A reference type some class declares, and that class.
-    using Holder = std::pair<const Sys::TypeInfo*, const Sys::TypeInfo*>;
+    // A class that declares a reference as some type, and 1 + the index of the next such class of
+    // that type (0: none).
+    struct Holder {
+        const Sys::TypeInfo* type = nullptr;
+        std::uint32_t next = 0;
+    };
 
     // The storage of each instance field of a class, its own level first, then its bases'.
     template <class Visit>
@@ -367,13 +469,17 @@ private:
 
     [[gnu::noinline]] const Holds& LearnValue(const Sys::TypeInfo& type)
     {
-        const auto [it, fresh] = _values.try_emplace(&type);
-        if (!fresh) {
-            if (!it->second.done)
+        TypeFacts::Entry& entry = _facts.At(&type);
+        if (entry.value != 0) {
+            ValueEntry& known = _values[entry.value - 1];
+            if (!known.done)
                 return _untyped;
-            _doneValues[AddressHash(&type) % DoneValues] = DoneValue{&type, &it->second.holds};
-            return it->second.holds;
+            _doneValues[AddressHash(&type) % DoneValues] = DoneValue{&type, &known.holds};
+            return known.holds;
         }
+        const std::size_t index = _values.size();
+        _values.emplace_back();
+        entry.value = static_cast<std::uint32_t>(index + 1);
         Holds holds;
         if (const Sys::ContainerInfo* container = type.Container()) {
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
@@ -385,28 +491,27 @@ private:
         } else {
             Fields(type, holds);
         }
-        // The entry stays put while the inner calls add theirs (only iterators move on a rehash).
-        it->second.holds = std::move(holds);
-        it->second.done = true;
-        return it->second.holds;
+        // The answer stays put while the inner calls add theirs (the list never moves one).
+        ValueEntry& learnt = _values[index];
+        learnt.holds = std::move(holds);
+        learnt.done = true;
+        return learnt.holds;
     }
 
     void Lead(const Sys::TypeInfo& type)
     {
-        if (_leads.Add(&type))
+        if (_facts.Learn(&type, TypeFacts::Leading))
             _leading.push_back(&type);
     }
 
     // A field declared as `type` may hold an instance that leads: the classes declaring it lead.
     void Declare(const Sys::TypeInfo& type)
     {
-        if (!_declared.Add(&type))
+        if (!_facts.Learn(&type, TypeFacts::Declared))
             return;
-        const auto first = std::lower_bound(_holders.begin(), _holders.end(), &type, [](const Holder& h, const Sys::TypeInfo* t) {
-            return std::less<const Sys::TypeInfo*>()(h.first, t);
-        });
-        for (auto it = first; it != _holders.end() && it->first == &type; ++it)
-            Lead(*it->second);
+        // By index: a class that leads may make an entry, which moves the others.
+        for (std::uint32_t at = _facts.At(&type).holders; at != 0; at = _holders[at - 1].next)
+            Lead(*_holders[at - 1].type);
     }
 
     // The same for the bases and interfaces of `type`: a reference declared as an interface may be
@@ -415,7 +520,7 @@ private:
     // classes that lead share most of their bases, and a base's own part is its own call's.
     void DeclareAbove(const Sys::TypeInfo& type)
     {
-        if (!_above.Add(&type))
+        if (!_facts.Learn(&type, TypeFacts::AboveDeclared))
             return;
         if (const Sys::TypeInfo* base = type.BaseType()) {
             Declare(*base);
@@ -432,7 +537,7 @@ private:
     // bases themselves are not declared here.
     void DeclareInterfaces(const Sys::TypeInfo& type)
     {
-        if (!_interfacesDeclared.Add(&type))
+        if (!_facts.Learn(&type, TypeFacts::InterfacesDeclared))
             return;
         for (const Sys::TypeGetter get : type.OwnInterfaces()) {
             const Sys::TypeInfo& implemented = get();
@@ -445,21 +550,16 @@ private:
 
     const Holds _none;
     const Holds _untyped{{}, true};
-    // The value types whose answers are complete; a table's nodes never move.
+    // The value types whose answers are complete; the list never moves an answer.
     struct DoneValue {
         const Sys::TypeInfo* type = nullptr;
         const Holds* holds = nullptr;
     };
     static constexpr std::size_t DoneValues = 64;
     std::array<DoneValue, DoneValues> _doneValues{};
-    std::unordered_map<const Sys::TypeInfo*, ValueEntry> _values;
+    TypeFacts _facts;
+    std::deque<ValueEntry> _values;
     std::vector<Holder> _holders;
-    Sys::HashSet<const Sys::TypeInfo*> _leads;
-    Sys::HashSet<const Sys::TypeInfo*> _declared;
-    // The types whose bases and interfaces are declared (DeclareAbove), and those whose interfaces
-    // are (DeclareInterfaces).
-    Sys::HashSet<const Sys::TypeInfo*> _above;
-    Sys::HashSet<const Sys::TypeInfo*> _interfacesDeclared;
     std::vector<const Sys::TypeInfo*> _leading;
 };
 
@@ -483,7 +583,7 @@ public:
     std::uint64_t Generation() const noexcept { return _generation; }
 
     // Whether an object of exactly this class may lead to a world object.
-    bool Leads(const Sys::TypeInfo& type) const { return _answers.leads.Contains(&type); }
+    bool Leads(const Sys::TypeInfo& type) const { return _answers.facts.Has(&type, TypeFacts::Leading); }
 
     // Whether an object of exactly this class holds, in a field of its own, what may lead to a
     // world object: one that holds nothing of the kind has no way on from it, and a walk of what
@@ -506,7 +606,7 @@ public:
         switch (ops.storage) {
         case Sys::FieldStorage::Boxed: return true;
         case Sys::FieldStorage::Weak: return false;
-        case Sys::FieldStorage::Shared: return _answers.declared.Contains(&ops.type());
+        case Sys::FieldStorage::Shared: return _answers.facts.Has(&ops.type(), TypeFacts::Declared);
         case Sys::FieldStorage::Value: break;
         }
         return ValueMayLead(ops.type());
@@ -516,8 +616,8 @@ public:
     {
         if (type.IsPrimitive() || type.IsEnum())
             return false;
-        const auto it = _answers.values.find(&type);
-        return it == _answers.values.end() || it->second.leads;
+        const TypeFacts::Entry* entry = _answers.facts.Find(&type);
+        return entry == nullptr || entry->value == 0 || _answers.values[entry->value - 1].leads;
     }
 
     // The table for the catalog as it is now; shared by every thread, made again when types join.
