@@ -64,12 +64,13 @@ struct TypePlan {
     // by level from the type itself, each level's in their order: the walk reads them in one loop,
     // with no test per level.
     std::vector<Place> places;
-    // For the search for a circle: those of `places` that may lead to a world object, as the reach
-    // table of that generation tells (0: none yet).
+    // For the search for a circle: those of `places` that may hold what the search takes, as the
+    // reach table of that generation tells (0: none yet).
     std::vector<Place> leadingPlaces;
     std::uint64_t leadingGeneration = 0;
     // For a container: whether its keys and its values (a list's elements count as values) may
-    // lead to a world object, by the reach table of that generation (0: not asked yet).
+    // hold what the search for a circle takes, by the reach table of that generation (0: not
+    // asked yet).
     bool keysLead = false;
     bool valuesLead = false;
     std::uint64_t containerGeneration = 0;
@@ -217,6 +218,11 @@ public:
         AboveDeclared = 4,
         // The interfaces it implements are declared (ReachBuilder::DeclareInterfaces).
         InterfacesDeclared = 8,
+        // A reference declared as the type may hold an object the search for a circle admits (see
+        // ReachTable::MayAdmit).
+        Admitting = 16,
+        // The search admits an object of exactly this class (ReachTable::Admits).
+        Admitted = 32,
     };
     struct Entry {
         const Sys::TypeInfo* type = nullptr;
@@ -333,6 +339,10 @@ public:
         // Whether a value type (held inline) may hold what leads, for the value types met (an
         // entry's `value`); a list whose elements never move while the build adds more.
         std::deque<ValueEntry> values;
+        // Every class that leads, and every generic type: what the table's own pass over the
+        // complete answers reads (ReachTable), a few of the catalog's types.
+        std::vector<const Sys::TypeInfo*> leading;
+        std::vector<const Sys::TypeInfo*> generic;
     };
 
     Answers Work(const std::vector<const Sys::TypeInfo*>& all)
@@ -390,6 +400,8 @@ public:
         Answers answers;
         answers.values = std::move(_values);
         answers.facts = std::move(_facts);
+        answers.leading = std::move(_leaders);
+        answers.generic = std::move(generic);
         return answers;
     }
 
@@ -500,8 +512,10 @@ private:
 
     void Lead(const Sys::TypeInfo& type)
     {
-        if (_facts.Learn(&type, TypeFacts::Leading))
+        if (_facts.Learn(&type, TypeFacts::Leading)) {
             _leading.push_back(&type);
+            _leaders.push_back(&type);
+        }
     }
 
     // A field declared as `type` may hold an instance that leads: the classes declaring it lead.
@@ -560,7 +574,9 @@ private:
     TypeFacts _facts;
     std::deque<ValueEntry> _values;
     std::vector<Holder> _holders;
+    // The classes that lead whose part is still to be declared, and all that lead.
     std::vector<const Sys::TypeInfo*> _leading;
+    std::vector<const Sys::TypeInfo*> _leaders;
 };
 
 // The answers for the types registered when it was made. A type that joins the catalog later is
@@ -576,29 +592,27 @@ public:
         const std::vector<const Sys::TypeInfo*> all = Sys::TypeCatalog::Registered();
         _typeCount = all.size();
         _answers = ReachBuilder().Work(all);
+        // What the search admits is known now: a class that leads and holds what may lead. A
+        // generic type stands for its unregistered siblings too, which may be anything.
+        for (const Sys::TypeInfo* type : _answers.leading) {
+            if (HoldsLeading(*type)) {
+                _answers.facts.Learn(type, TypeFacts::Admitted);
+                LearnAdmitting(*type);
+            }
+        }
+        for (const Sys::TypeInfo* type : _answers.generic)
+            LearnAdmitting(*type);
+        _answers.leading = {};
+        _answers.generic = {};
     }
 
     std::size_t TypeCount() const noexcept { return _typeCount; }
     // Tells tables apart for the plans that remember an answer per table.
     std::uint64_t Generation() const noexcept { return _generation; }
 
-    // Whether an object of exactly this class may lead to a world object.
-    bool Leads(const Sys::TypeInfo& type) const { return _answers.facts.Has(&type, TypeFacts::Leading); }
-
-    // Whether an object of exactly this class holds, in a field of its own, what may lead to a
-    // world object: one that holds nothing of the kind has no way on from it, and a walk of what
-    // may lead finds no reference in it.
-    bool HoldsLeading(const Sys::TypeInfo& type) const
-    {
-        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
-             level = level->BaseType()) {
-            for (const Sys::FieldInfo& field : level->Fields()) {
-                if (!field.IsStatic() && MayLead(field.Ops()))
-                    return true;
-            }
-        }
-        return false;
-    }
+    // Whether an object of exactly this class gets a node in the search for a circle: it may lead
+    // to a world object and holds, in a field of its own, something that may (see Scratch::Admits).
+    bool Admits(const Sys::TypeInfo& type) const { return _answers.facts.Has(&type, TypeFacts::Admitted); }
 
     // Whether what a field or element in this storage holds may lead to a world object.
     bool MayLead(const Sys::StorageOps& ops) const
@@ -620,6 +634,16 @@ public:
         return entry == nullptr || entry->value == 0 || _answers.values[entry->value - 1].leads;
     }
 
+    // MayLead for the search for a circle, which turns away every target of a class it does not
+    // admit (Scratch::Admits): a reference declared as a type with no admitted class at or below
+    // it holds nothing the search takes, and is not read at all.
+    bool MayAdmit(const Sys::StorageOps& ops) const
+    {
+        if (ops.storage == Sys::FieldStorage::Shared)
+            return _answers.facts.Has(&ops.type(), TypeFacts::Admitting);
+        return MayLead(ops);
+    }
+
     // The table for the catalog as it is now; shared by every thread, made again when types join.
     static std::shared_ptr<const ReachTable> Current()
     {
@@ -637,6 +661,32 @@ public:
     }
 
 private:
+    // Whether an object of exactly this class holds, in a field of its own, what may lead to a
+    // world object: one that holds nothing of the kind has no way on from it, and a walk of what
+    // may lead finds no reference in it.
+    bool HoldsLeading(const Sys::TypeInfo& type) const
+    {
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType()) {
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic() && MayLead(field.Ops()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // `type` and everything above it: its bases and the interfaces it implements, theirs too.
+    void LearnAdmitting(const Sys::TypeInfo& type)
+    {
+        if (!_answers.facts.Learn(&type, TypeFacts::Admitting))
+            return;
+        if (const Sys::TypeInfo* base = type.BaseType())
+            LearnAdmitting(*base);
+        for (const Sys::TypeGetter get : type.OwnInterfaces())
+            LearnAdmitting(get());
+    }
+
     std::uint64_t _generation = 0;
     std::size_t _typeCount = 0;
     ReachBuilder::Answers _answers;
@@ -772,7 +822,7 @@ private:
     }
 
     // The places that `follow` lets through: all that may hold a strong reference, or those that
-    // may lead to a world object by the reach table the plan last met.
+    // may hold what the search for a circle takes by the reach table the plan last met.
     static const std::vector<TypePlan::Place>& Places(TypePlan& plan, const AllReferences&) { return plan.places; }
 
     static const std::vector<TypePlan::Place>& Places(TypePlan& plan, const ReachTable& reach)
@@ -780,7 +830,7 @@ private:
         if (plan.leadingGeneration != reach.Generation()) {
             plan.leadingPlaces.clear();
             for (const TypePlan::Place& place : plan.places) {
-                if (reach.MayLead(*place.ops))
+                if (reach.MayAdmit(*place.ops))
                     plan.leadingPlaces.push_back(place);
             }
             plan.leadingGeneration = reach.Generation();
@@ -800,8 +850,8 @@ private:
     {
         if (plan.containerGeneration != reach.Generation()) {
             const bool dictionary = container.Kind() == Sys::ContainerKind::Dictionary;
-            plan.keysLead = dictionary && reach.MayLead(container.Key());
-            plan.valuesLead = reach.MayLead(dictionary ? container.Value() : container.Element());
+            plan.keysLead = dictionary && reach.MayAdmit(container.Key());
+            plan.valuesLead = reach.MayAdmit(dictionary ? container.Value() : container.Element());
             plan.containerGeneration = reach.Generation();
         }
         return {plan.keysLead, plan.valuesLead};
@@ -1069,9 +1119,6 @@ struct Scratch {
     PlanSlotTable planSlots{};
     FormSlotTable formSlots{};
     std::shared_ptr<const ReachTable> reach;
-    // Whether an object of a class gets a node in the search for a circle, by the current reach
-    // table (see Admits).
-    std::unordered_map<const Sys::TypeInfo*, bool> admitted;
     std::array<LeadSlot, 2 * LeadPairs> leadSlots{};
     bool busy = false;
 
@@ -1085,7 +1132,6 @@ struct Scratch {
         std::shared_ptr<const ReachTable> current = ReachTable::Current();
         if (reach != current) {
             reach = std::move(current);
-            admitted.clear();
             leadSlots = {};
         }
         return *reach;
@@ -1108,11 +1154,7 @@ struct Scratch {
     // its pair.
     [[gnu::noinline]] bool LearnAdmits(const Sys::Object& object, const std::type_info& cpp, LeadSlot* pair)
     {
-        const Sys::TypeInfo& type = object.GetType();
-        const auto [it, fresh] = admitted.try_emplace(&type, false);
-        if (fresh)
-            it->second = reach->Leads(type) && reach->HoldsLeading(type);
-        return LearntIn(pair, LeadSlot{&cpp, it->second}).admitted;
+        return LearntIn(pair, LeadSlot{&cpp, reach->Admits(object.GetType())}).admitted;
     }
 
     // Empties the lists of a run (not the tables). The pending list is room only, indices of no
