@@ -593,15 +593,18 @@ public:
         _typeCount = all.size();
         _answers = ReachBuilder().Work(all);
         // What the search admits is known now: a class that leads and holds what may lead. A
-        // generic type stands for its unregistered siblings too, which may be anything.
+        // generic class (or definition) stands for its unregistered siblings too, which may be
+        // anything; a generic type held inline has no reference declared as it or its siblings.
         for (const Sys::TypeInfo* type : _answers.leading) {
             if (HoldsLeading(*type)) {
                 _answers.facts.Learn(type, TypeFacts::Admitted);
                 LearnAdmitting(*type);
             }
         }
-        for (const Sys::TypeInfo* type : _answers.generic)
-            LearnAdmitting(*type);
+        for (const Sys::TypeInfo* type : _answers.generic) {
+            if (type->Storage() != Sys::TypeStorage::Value)
+                LearnAdmitting(*type);
+        }
         _answers.leading = {};
         _answers.generic = {};
     }
