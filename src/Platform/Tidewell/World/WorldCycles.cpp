@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstring>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,6 @@
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Core/SameOwner.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/ExactCast.h"
@@ -64,12 +64,13 @@ struct TypePlan {
     // by level from the type itself, each level's in their order: the walk reads them in one loop,
     // with no test per level.
     std::vector<Place> places;
-    // For the search for a circle: those of `places` that may lead to a world object, as the reach
-    // table of that generation tells (0: none yet).
+    // For the search for a circle: those of `places` that may hold what the search takes, as the
+    // reach table of that generation tells (0: none yet).
     std::vector<Place> leadingPlaces;
     std::uint64_t leadingGeneration = 0;
     // For a container: whether its keys and its values (a list's elements count as values) may
-    // lead to a world object, by the reach table of that generation (0: not asked yet).
+    // hold what the search for a circle takes, by the reach table of that generation (0: not
+    // asked yet).
     bool keysLead = false;
     bool valuesLead = false;
     std::uint64_t containerGeneration = 0;
@@ -203,6 +204,112 @@ private:
     std::size_t _room = 0;
 };
 
+// What the reach table's build learns of each type it meets, all facts of a type found by one
+// probe: the build asks thousands of times, and a set of the runtime's kind per fact (its order of
+// enumeration kept, which no answer here needs) cost several times as much per question.
+class TypeFacts {
+public:
+    enum Fact : std::uint8_t {
+        // The class leads.
+        Leading = 1,
+        // A reference declared as the type may hold an instance that leads.
+        Declared = 2,
+        // The type's bases and interfaces are declared (ReachBuilder::DeclareAbove).
+        AboveDeclared = 4,
+        // The interfaces it implements are declared (ReachBuilder::DeclareInterfaces).
+        InterfacesDeclared = 8,
+        // A reference declared as the type may hold an object the search for a circle admits (see
+        // ReachTable::MayAdmit).
+        Admitting = 16,
+        // The search admits an object of exactly this class (ReachTable::Admits).
+        Admitted = 32,
+    };
+    struct Entry {
+        const Sys::TypeInfo* type = nullptr;
+        // 1 + the index of the first class that declares a reference as the type (0: none).
+        std::uint32_t holders = 0;
+        // 1 + the index of the value type's answer (0: none, not met as a value).
+        std::uint32_t value = 0;
+        std::uint8_t facts = 0;
+    };
+
+    // Room for `expected` types before it grows.
+    explicit TypeFacts(std::size_t expected = 0)
+    {
+        std::size_t size = 64;
+        while (size * 3 < expected * 4)
+            size *= 2;
+        _entries.assign(size, Entry{});
+        _mask = size - 1;
+    }
+
+    // The type's entry, made empty when the type is new. Valid until the next entry is made.
+    Entry& At(const Sys::TypeInfo* type)
+    {
+        for (std::size_t at = AddressHash(type) & _mask;; at = (at + 1) & _mask) {
+            Entry& entry = _entries[at];
+            if (entry.type == type)
+                return entry;
+            if (entry.type == nullptr) {
+                if ((_count + 1) * 4 > _entries.size() * 3)
+                    return Grown(type);
+                ++_count;
+                entry.type = type;
+                return entry;
+            }
+        }
+    }
+
+    const Entry* Find(const Sys::TypeInfo* type) const noexcept
+    {
+        for (std::size_t at = AddressHash(type) & _mask;; at = (at + 1) & _mask) {
+            const Entry& entry = _entries[at];
+            if (entry.type == type)
+                return &entry;
+            if (entry.type == nullptr)
+                return nullptr;
+        }
+    }
+
+    bool Has(const Sys::TypeInfo* type, Fact fact) const noexcept
+    {
+        const Entry* entry = Find(type);
+        return entry != nullptr && (entry->facts & fact) != 0;
+    }
+
+    // Gives the type the fact; false when it had it already.
+    bool Learn(const Sys::TypeInfo* type, Fact fact)
+    {
+        Entry& entry = At(type);
+        if ((entry.facts & fact) != 0)
+            return false;
+        entry.facts = static_cast<std::uint8_t>(entry.facts | fact);
+        return true;
+    }
+
+private:
+    // Twice the room, then the new type's entry.
+    [[gnu::noinline]] Entry& Grown(const Sys::TypeInfo* type)
+    {
+        std::vector<Entry> old(2 * _entries.size(), Entry{});
+        old.swap(_entries);
+        _mask = _entries.size() - 1;
+        for (const Entry& entry : old) {
+            if (entry.type == nullptr)
+                continue;
+            std::size_t at = AddressHash(entry.type) & _mask;
+            while (_entries[at].type != nullptr)
+                at = (at + 1) & _mask;
+            _entries[at] = entry;
+        }
+        return At(type);
+    }
+
+    std::vector<Entry> _entries;
+    std::size_t _mask = 0;
+    std::size_t _count = 0;
+};
+
 // Which classes may lead, through strong references in registered fields, to a world object,
 // worked out from the type metadata. Every circle that frees anything passes through a world object
 // the registry let go of (see FreeUnreachableCycles), so the part of a walk that cannot lead back
@@ -227,23 +334,23 @@ public:
         bool leads = true;
     };
     struct Answers {
-        // The classes that lead.
-        Sys::HashSet<const Sys::TypeInfo*> leads;
-        // The reference types that may hold an instance that leads.
-        Sys::HashSet<const Sys::TypeInfo*> declared;
-        // Whether a value type (held inline) may hold what leads, for the value types met.
-        std::unordered_map<const Sys::TypeInfo*, ValueEntry> values;
+        // Which classes lead and which reference types may hold an instance that leads.
+        TypeFacts facts;
+        // Whether a value type (held inline) may hold what leads, for the value types met (an
+        // entry's `value`); a list whose elements never move while the build adds more.
+        std::deque<ValueEntry> values;
+        // Every class that leads, and every generic type: what the table's own pass over the
+        // complete answers reads (ReachTable), a few of the catalog's types.
+        std::vector<const Sys::TypeInfo*> leading;
+        std::vector<const Sys::TypeInfo*> generic;
     };
 
     Answers Work(const std::vector<const Sys::TypeInfo*>& all)
     {
-        // Sized up front, so that the tables do not regrow while they fill.
-        _values.reserve(all.size() / 4);
+        // Sized up front, so that the lists do not regrow while they fill. A build meets about a
+        // third of the catalog's types; a table with room for all of them probes less often.
+        _facts = TypeFacts(all.size());
         _holders.reserve(all.size());
-        _leads.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
-        _declared.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
-        _above.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
-        _interfacesDeclared.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
         const Sys::TypeInfo& world = Sys::TypeOf<WorldObject>();
         std::vector<const Sys::TypeInfo*> generic;
         Holds holds;
@@ -265,12 +372,14 @@ public:
                 Lead(*type);
                 continue;
             }
-            for (const Sys::TypeInfo* declared : holds.references)
-                _holders.emplace_back(declared, type);
+            // Each reference type's holders are linked from its entry: a type declared later
+            // walks its own, with no sort and no search.
+            for (const Sys::TypeInfo* declared : holds.references) {
+                TypeFacts::Entry& entry = _facts.At(declared);
+                _holders.push_back(Holder{type, entry.holders});
+                entry.holders = static_cast<std::uint32_t>(_holders.size());
+            }
         }
-        std::sort(_holders.begin(), _holders.end(), [](const Holder& a, const Holder& b) {
-            return std::less<const Sys::TypeInfo*>()(a.first, b.first);
-        });
         // What lies above a generic class may hold its unregistered siblings; the class itself is
         // judged by its fields like any other.
         for (const Sys::TypeInfo* type : generic)
@@ -281,23 +390,28 @@ public:
             Declare(*type);
             DeclareAbove(*type);
         }
-        Answers answers;
-        for (auto& [type, entry] : _values) {
+        for (ValueEntry& entry : _values) {
             bool leads = entry.holds.untyped;
             for (std::size_t i = 0; !leads && i < entry.holds.references.size(); ++i)
-                leads = _declared.Contains(entry.holds.references[i]);
+                leads = _facts.Has(entry.holds.references[i], TypeFacts::Declared);
             entry.leads = leads;
             entry.holds.references = {};
         }
+        Answers answers;
         answers.values = std::move(_values);
-        answers.leads = std::move(_leads);
-        answers.declared = std::move(_declared);
+        answers.facts = std::move(_facts);
+        answers.leading = std::move(_leaders);
+        answers.generic = std::move(generic);
         return answers;
     }
 
 private:
-    // A reference type some class declares, and that class.
-    using Holder = std::pair<const Sys::TypeInfo*, const Sys::TypeInfo*>;
+    // A class that declares a reference as some type, and 1 + the index of the next such class of
+    // that type (0: none).
+    struct Holder {
+        const Sys::TypeInfo* type = nullptr;
+        std::uint32_t next = 0;
+    };
 
     // The storage of each instance field of a class, its own level first, then its bases'.
     template <class Visit>
@@ -367,13 +481,17 @@ private:
 
     [[gnu::noinline]] const Holds& LearnValue(const Sys::TypeInfo& type)
     {
-        const auto [it, fresh] = _values.try_emplace(&type);
-        if (!fresh) {
-            if (!it->second.done)
+        TypeFacts::Entry& entry = _facts.At(&type);
+        if (entry.value != 0) {
+            ValueEntry& known = _values[entry.value - 1];
+            if (!known.done)
                 return _untyped;
-            _doneValues[AddressHash(&type) % DoneValues] = DoneValue{&type, &it->second.holds};
-            return it->second.holds;
+            _doneValues[AddressHash(&type) % DoneValues] = DoneValue{&type, &known.holds};
+            return known.holds;
         }
+        const std::size_t index = _values.size();
+        _values.emplace_back();
+        entry.value = static_cast<std::uint32_t>(index + 1);
         Holds holds;
         if (const Sys::ContainerInfo* container = type.Container()) {
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
@@ -385,28 +503,29 @@ private:
         } else {
             Fields(type, holds);
         }
-        // The entry stays put while the inner calls add theirs (only iterators move on a rehash).
-        it->second.holds = std::move(holds);
-        it->second.done = true;
-        return it->second.holds;
+        // The answer stays put while the inner calls add theirs (the list never moves one).
+        ValueEntry& learnt = _values[index];
+        learnt.holds = std::move(holds);
+        learnt.done = true;
+        return learnt.holds;
     }
 
     void Lead(const Sys::TypeInfo& type)
     {
-        if (_leads.Add(&type))
+        if (_facts.Learn(&type, TypeFacts::Leading)) {
             _leading.push_back(&type);
+            _leaders.push_back(&type);
+        }
     }
 
     // A field declared as `type` may hold an instance that leads: the classes declaring it lead.
     void Declare(const Sys::TypeInfo& type)
     {
-        if (!_declared.Add(&type))
+        if (!_facts.Learn(&type, TypeFacts::Declared))
             return;
-        const auto first = std::lower_bound(_holders.begin(), _holders.end(), &type, [](const Holder& h, const Sys::TypeInfo* t) {
-            return std::less<const Sys::TypeInfo*>()(h.first, t);
-        });
-        for (auto it = first; it != _holders.end() && it->first == &type; ++it)
-            Lead(*it->second);
+        // By index: a class that leads may make an entry, which moves the others.
+        for (std::uint32_t at = _facts.At(&type).holders; at != 0; at = _holders[at - 1].next)
+            Lead(*_holders[at - 1].type);
     }
 
     // The same for the bases and interfaces of `type`: a reference declared as an interface may be
@@ -415,7 +534,7 @@ private:
     // classes that lead share most of their bases, and a base's own part is its own call's.
     void DeclareAbove(const Sys::TypeInfo& type)
     {
-        if (!_above.Add(&type))
+        if (!_facts.Learn(&type, TypeFacts::AboveDeclared))
             return;
         if (const Sys::TypeInfo* base = type.BaseType()) {
             Declare(*base);
@@ -432,7 +551,7 @@ private:
     // bases themselves are not declared here.
     void DeclareInterfaces(const Sys::TypeInfo& type)
     {
-        if (!_interfacesDeclared.Add(&type))
+        if (!_facts.Learn(&type, TypeFacts::InterfacesDeclared))
             return;
         for (const Sys::TypeGetter get : type.OwnInterfaces()) {
             const Sys::TypeInfo& implemented = get();
@@ -445,22 +564,19 @@ private:
 
     const Holds _none;
     const Holds _untyped{{}, true};
-    // The value types whose answers are complete; a table's nodes never move.
+    // The value types whose answers are complete; the list never moves an answer.
     struct DoneValue {
         const Sys::TypeInfo* type = nullptr;
         const Holds* holds = nullptr;
     };
     static constexpr std::size_t DoneValues = 64;
     std::array<DoneValue, DoneValues> _doneValues{};
-    std::unordered_map<const Sys::TypeInfo*, ValueEntry> _values;
+    TypeFacts _facts;
+    std::deque<ValueEntry> _values;
     std::vector<Holder> _holders;
-    Sys::HashSet<const Sys::TypeInfo*> _leads;
-    Sys::HashSet<const Sys::TypeInfo*> _declared;
-    // The types whose bases and interfaces are declared (DeclareAbove), and those whose interfaces
-    // are (DeclareInterfaces).
-    Sys::HashSet<const Sys::TypeInfo*> _above;
-    Sys::HashSet<const Sys::TypeInfo*> _interfacesDeclared;
+    // The classes that lead whose part is still to be declared, and all that lead.
     std::vector<const Sys::TypeInfo*> _leading;
+    std::vector<const Sys::TypeInfo*> _leaders;
 };
 
 // The answers for the types registered when it was made. A type that joins the catalog later is
@@ -476,29 +592,30 @@ public:
         const std::vector<const Sys::TypeInfo*> all = Sys::TypeCatalog::Registered();
         _typeCount = all.size();
         _answers = ReachBuilder().Work(all);
+        // What the search admits is known now: a class that leads and holds what may lead. A
+        // generic class (or definition) stands for its unregistered siblings too, which may be
+        // anything; a generic type held inline has no reference declared as it or its siblings.
+        for (const Sys::TypeInfo* type : _answers.leading) {
+            if (HoldsLeading(*type)) {
+                _answers.facts.Learn(type, TypeFacts::Admitted);
+                LearnAdmitting(*type);
+            }
+        }
+        for (const Sys::TypeInfo* type : _answers.generic) {
+            if (type->Storage() != Sys::TypeStorage::Value)
+                LearnAdmitting(*type);
+        }
+        _answers.leading = {};
+        _answers.generic = {};
     }
 
     std::size_t TypeCount() const noexcept { return _typeCount; }
     // Tells tables apart for the plans that remember an answer per table.
     std::uint64_t Generation() const noexcept { return _generation; }
 
-    // Whether an object of exactly this class may lead to a world object.
-    bool Leads(const Sys::TypeInfo& type) const { return _answers.leads.Contains(&type); }
-
-    // Whether an object of exactly this class holds, in a field of its own, what may lead to a
-    // world object: one that holds nothing of the kind has no way on from it, and a walk of what
-    // may lead finds no reference in it.
-    bool HoldsLeading(const Sys::TypeInfo& type) const
-    {
-        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
-             level = level->BaseType()) {
-            for (const Sys::FieldInfo& field : level->Fields()) {
-                if (!field.IsStatic() && MayLead(field.Ops()))
-                    return true;
-            }
-        }
-        return false;
-    }
+    // Whether an object of exactly this class gets a node in the search for a circle: it may lead
+    // to a world object and holds, in a field of its own, something that may (see Scratch::Admits).
+    bool Admits(const Sys::TypeInfo& type) const { return _answers.facts.Has(&type, TypeFacts::Admitted); }
 
     // Whether what a field or element in this storage holds may lead to a world object.
     bool MayLead(const Sys::StorageOps& ops) const
@@ -506,7 +623,7 @@ public:
         switch (ops.storage) {
         case Sys::FieldStorage::Boxed: return true;
         case Sys::FieldStorage::Weak: return false;
-        case Sys::FieldStorage::Shared: return _answers.declared.Contains(&ops.type());
+        case Sys::FieldStorage::Shared: return _answers.facts.Has(&ops.type(), TypeFacts::Declared);
         case Sys::FieldStorage::Value: break;
         }
         return ValueMayLead(ops.type());
@@ -516,8 +633,18 @@ public:
     {
         if (type.IsPrimitive() || type.IsEnum())
             return false;
-        const auto it = _answers.values.find(&type);
-        return it == _answers.values.end() || it->second.leads;
+        const TypeFacts::Entry* entry = _answers.facts.Find(&type);
+        return entry == nullptr || entry->value == 0 || _answers.values[entry->value - 1].leads;
+    }
+
+    // MayLead for the search for a circle, which turns away every target of a class it does not
+    // admit (Scratch::Admits): a reference declared as a type with no admitted class at or below
+    // it holds nothing the search takes, and is not read at all.
+    bool MayAdmit(const Sys::StorageOps& ops) const
+    {
+        if (ops.storage == Sys::FieldStorage::Shared)
+            return _answers.facts.Has(&ops.type(), TypeFacts::Admitting);
+        return MayLead(ops);
     }
 
     // The table for the catalog as it is now; shared by every thread, made again when types join.
@@ -537,6 +664,32 @@ public:
     }
 
 private:
+    // Whether an object of exactly this class holds, in a field of its own, what may lead to a
+    // world object: one that holds nothing of the kind has no way on from it, and a walk of what
+    // may lead finds no reference in it.
+    bool HoldsLeading(const Sys::TypeInfo& type) const
+    {
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType()) {
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic() && MayLead(field.Ops()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // `type` and everything above it: its bases and the interfaces it implements, theirs too.
+    void LearnAdmitting(const Sys::TypeInfo& type)
+    {
+        if (!_answers.facts.Learn(&type, TypeFacts::Admitting))
+            return;
+        if (const Sys::TypeInfo* base = type.BaseType())
+            LearnAdmitting(*base);
+        for (const Sys::TypeGetter get : type.OwnInterfaces())
+            LearnAdmitting(get());
+    }
+
     std::uint64_t _generation = 0;
     std::size_t _typeCount = 0;
     ReachBuilder::Answers _answers;
@@ -672,7 +825,7 @@ private:
     }
 
     // The places that `follow` lets through: all that may hold a strong reference, or those that
-    // may lead to a world object by the reach table the plan last met.
+    // may hold what the search for a circle takes by the reach table the plan last met.
     static const std::vector<TypePlan::Place>& Places(TypePlan& plan, const AllReferences&) { return plan.places; }
 
     static const std::vector<TypePlan::Place>& Places(TypePlan& plan, const ReachTable& reach)
@@ -680,7 +833,7 @@ private:
         if (plan.leadingGeneration != reach.Generation()) {
             plan.leadingPlaces.clear();
             for (const TypePlan::Place& place : plan.places) {
-                if (reach.MayLead(*place.ops))
+                if (reach.MayAdmit(*place.ops))
                     plan.leadingPlaces.push_back(place);
             }
             plan.leadingGeneration = reach.Generation();
@@ -700,8 +853,8 @@ private:
     {
         if (plan.containerGeneration != reach.Generation()) {
             const bool dictionary = container.Kind() == Sys::ContainerKind::Dictionary;
-            plan.keysLead = dictionary && reach.MayLead(container.Key());
-            plan.valuesLead = reach.MayLead(dictionary ? container.Value() : container.Element());
+            plan.keysLead = dictionary && reach.MayAdmit(container.Key());
+            plan.valuesLead = reach.MayAdmit(dictionary ? container.Value() : container.Element());
             plan.containerGeneration = reach.Generation();
         }
         return {plan.keysLead, plan.valuesLead};
@@ -969,9 +1122,6 @@ struct Scratch {
     PlanSlotTable planSlots{};
     FormSlotTable formSlots{};
     std::shared_ptr<const ReachTable> reach;
-    // Whether an object of a class gets a node in the search for a circle, by the current reach
-    // table (see Admits).
-    std::unordered_map<const Sys::TypeInfo*, bool> admitted;
     std::array<LeadSlot, 2 * LeadPairs> leadSlots{};
     bool busy = false;
 
@@ -985,7 +1135,6 @@ struct Scratch {
         std::shared_ptr<const ReachTable> current = ReachTable::Current();
         if (reach != current) {
             reach = std::move(current);
-            admitted.clear();
             leadSlots = {};
         }
         return *reach;
@@ -1008,11 +1157,7 @@ struct Scratch {
     // its pair.
     [[gnu::noinline]] bool LearnAdmits(const Sys::Object& object, const std::type_info& cpp, LeadSlot* pair)
     {
-        const Sys::TypeInfo& type = object.GetType();
-        const auto [it, fresh] = admitted.try_emplace(&type, false);
-        if (fresh)
-            it->second = reach->Leads(type) && reach->HoldsLeading(type);
-        return LearntIn(pair, LeadSlot{&cpp, it->second}).admitted;
+        return LearntIn(pair, LeadSlot{&cpp, reach->Admits(object.GetType())}).admitted;
     }
 
     // Empties the lists of a run (not the tables). The pending list is room only, indices of no
