@@ -679,6 +679,8 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
             entry.Offset = static_cast<std::int32_t>(field - own.data());
         }
         entry.UseFullPrecision = field->IsFullPrecision() || !funcs.HalfFloatPrecision;
+        if (IsDictionary(*field))
+            entry.ScratchHome = static_cast<std::uint8_t>(Deserializer::ScratchHomeOf(field->FieldType()));
         entry.Channel = field->HasChannel() ? field->Channel() : 0;
         entry.Write = kind.write;
         entry.WriteTo = kind.writeTo;
@@ -697,6 +699,20 @@ FieldsInfo::~FieldsInfo()
 {
     delete _writePlan.load(std::memory_order_acquire);
     delete _readPlan.load(std::memory_order_acquire);
+}
+
+bool FieldsInfo::IsDictionary(const Sys::FieldInfo& field) noexcept
+{
+    const Sys::ContainerInfo* c = field.FieldType().Container();
+    return c && c->Kind() == Sys::ContainerKind::Dictionary;
+}
+
+void FieldsInfo::PlaceDictionaries(const std::function<std::uint8_t(const Sys::TypeInfo& dictionaryType)>& place)
+{
+    for (FieldMetaInfo& field : _fields) {
+        if (IsDictionary(*field.Field))
+            field.ScratchHome = place(field.Field->FieldType());
+    }
 }
 
 void FieldsInfo::MarkCopiedRuns(std::vector<ReadStep>& steps) noexcept
@@ -754,7 +770,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Type = type;
             step.Container = c;
             if (kind == Sys::ContainerKind::Dictionary)
-                step.ScratchHome = static_cast<std::uint8_t>(Deserializer::ScratchHomeOf(*type));
+                step.ScratchHome = field.ScratchHome;
         } else if (field.Read == &ReadScalar<std::int32_t>) {
             step.Op = ReadOp::Int32;
         } else if (field.Read == &ReadScalar<std::uint32_t>) {
