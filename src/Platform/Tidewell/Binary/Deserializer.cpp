@@ -1021,7 +1021,22 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
             }
             read = ReadNumberAt(step, storage);
             break;
-        case ReadOp::At: read = step.At(*this, step, storage); break;
+        case ReadOp::At:
+            // The walk over a new record (an event's, mostly: most hold a few references) reads a
+            // reference in line, as the step's read would. In the other walks the room the read
+            // took in the walk's frame cost more than its call.
+            if constexpr (!KeepEnds && !Emptied) {
+                if (step.ReadsObject) {
+                    // Read as the root object, the form the store takes: no temporary reference
+                    // converts it.
+                    std::shared_ptr<Sys::Object> value;
+                    read = ReadWorldObject(value, step) &&
+                           Detail::StoreObject(*step.Ops, storage, std::move(value), *step.Type);
+                    break;
+                }
+            }
+            read = step.At(*this, step, storage);
+            break;
         case ReadOp::SharedWorldObject: {
             // Every event holds a few of these. A field that holds nothing yet (a new instance's)
             // takes the resolver's answer in place, without a reference of its own moved in; one

@@ -286,7 +286,8 @@ bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
 }
 
 // The two reads above as a read plan makes them: by the binary reader, into the storage the plan
-// found, with the declared type it keeps.
+// found, with the declared type it keeps. The first is made in line as well (ReadsObject), by the
+// same calls.
 bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
     const Sys::TypeInfo& declared = *step.Type;
@@ -788,6 +789,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Type = &field.Field->FieldType();
             step.At = shared ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
             step.TakesAnyObject = shared && step.Type == &Detail::WorldObjectType();
+            step.ReadsObject = !shared;
         } else if (field.Read == &ReadSerializableField && field.Field->Storage() == Sys::FieldStorage::Value &&
                    field.Field->FieldType().IsValueType()) {
             step.Op = ReadOp::At;

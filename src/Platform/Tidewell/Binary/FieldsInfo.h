@@ -168,6 +168,9 @@ public:
         // A SharedWorldObject field declared as any world object (an event's target): it takes
         // whatever the resolver answers, which is always a world object.
         bool TakesAnyObject = false;
+        // An At step whose read is that of a reference to a world object held otherwise (strongly
+        // or weakly, declared as a narrower class): the walk over a new record makes it in line.
+        bool ReadsObject = false;
         // A Dictionary step's home slot in a reader's table of dictionary types, the field's.
         std::uint8_t ScratchHome = 0;
         // On the first of two or more number steps in a row whose wire form is their memory (whole
