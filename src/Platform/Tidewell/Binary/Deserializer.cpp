@@ -917,7 +917,7 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
         switch (c ? c->Kind() : Sys::ContainerKind::None) {
         case Sys::ContainerKind::List: read = ReadList(address, *type, field.UseFullPrecision, priorAddress); break;
         case Sys::ContainerKind::Dictionary:
-            read = ReadDictionary(address, *type, field.UseFullPrecision, priorAddress);
+            read = ReadDictionaryFrom(field.ScratchHome, address, *type, field.UseFullPrecision, priorAddress);
             break;
         case Sys::ContainerKind::Array: read = ReadArray(address, *type, field.UseFullPrecision); break;
         default: read = field.Read(field, owner, *this); break;
@@ -1021,7 +1021,22 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
             }
             read = ReadNumberAt(step, storage);
             break;
-        case ReadOp::At: read = step.At(*this, step, storage); break;
+        case ReadOp::At:
+            // The walk over a new record (an event's, mostly: most hold a few references) reads a
+            // reference in line, as the step's read would. In the other walks the room the read
+            // took in the walk's frame cost more than its call.
+            if constexpr (!KeepEnds && !Emptied) {
+                if (step.ReadsObject) {
+                    // Read as the root object, the form the store takes: no temporary reference
+                    // converts it.
+                    std::shared_ptr<Sys::Object> value;
+                    read = ReadWorldObject(value, step) &&
+                           Detail::StoreObject(*step.Ops, storage, std::move(value), *step.Type);
+                    break;
+                }
+            }
+            read = step.At(*this, step, storage);
+            break;
         case ReadOp::SharedWorldObject: {
             // Every event holds a few of these. A field that holds nothing yet (a new instance's)
             // takes the resolver's answer in place, without a reference of its own moved in; one
@@ -1071,7 +1086,8 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                         read = step.Op == ReadOp::List
                                    ? ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left)
                                    : ReadEmptyDictionary(step, storage, priorStorage, left) ||
-                                         ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage, &left);
+                                         ReadDictionaryFrom(step.ScratchHome, storage, *step.Type,
+                                                            step.UseFullPrecision, priorStorage, &left);
                         if (left)
                             *leftAsHeld |= std::uint64_t{1} << i;
                         break;
@@ -1080,7 +1096,8 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, step.UseFullPrecision, priorStorage)
                        : step.Op == ReadOp::Dictionary
                            ? ReadEmptyDictionary(step, storage) ||
-                                 ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
+                                 ReadDictionaryFrom(step.ScratchHome, storage, *step.Type, step.UseFullPrecision,
+                                                    priorStorage)
                            : ReadArrayInto(storage, *step.Type, step.UseFullPrecision, true);
                 break;
             }
@@ -1716,8 +1733,8 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     return ReadDictionary(dictionary, dictionaryType, useFullPrecision, nullptr);
 }
 
-bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
-                                  const void* prior, bool* left)
+bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                      bool useFullPrecision, const void* prior, bool* left)
 {
     const Sys::ContainerInfo* c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     if (!c)
@@ -1733,7 +1750,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     // those of the prior's keys do not.
     const Sys::TypeInfo* keyType = nullptr;
     const Sys::TypeInfo* valueType = nullptr;
-    ScratchPair* scratch = ScratchOf(dictionaryType, ScratchHomeOf(dictionaryType));
+    ScratchPair* scratch = ScratchOf(dictionaryType, home);
     const std::int32_t descriptors = _position;
     if (scratch && scratch->DescriptorSize != 0 && !scratch->Lent &&
         scratch->StartsWithDescriptors(_buffer.data() + _position, Remaining())) {
@@ -1758,7 +1775,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         // An empty dictionary's descriptors are remembered as well: a field may stay empty for a
         // whole world, and its descriptors would be looked up and checked on every read.
         if (!scratch) {
-            if (ScratchPair* pair = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType)) {
+            if (ScratchPair* pair = LendScratch(dictionaryType, home, keyCode, keyType, valueCode, valueType)) {
                 RememberDescriptors(*pair, descriptors);
                 pair->Lent = false;
             }
@@ -1774,7 +1791,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     std::unique_ptr<ScratchPair> own;
     if (scratch) {
         scratch->Lent = true;
-    } else if ((scratch = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType))) {
+    } else if ((scratch = LendScratch(dictionaryType, home, keyCode, keyType, valueCode, valueType))) {
         RememberDescriptors(*scratch, descriptors);
     } else {
         own = std::make_unique<ScratchPair>();
@@ -2370,7 +2387,8 @@ std::size_t Deserializer::ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noe
     // (four of a record's dictionary types took turns in one slot of 64): the product's halves are
     // mixed once more.
     const std::uint64_t mix = Sys::MixAddress(&dictionaryType);
-    return static_cast<std::size_t>(((mix >> 32) ^ mix) * 0xC2B2AE3D27D4EB4Full >> (64 - ScratchSlotBits));
+    return PlacedScratchHomes +
+           static_cast<std::size_t>(((mix >> 32) ^ mix) * 0xC2B2AE3D27D4EB4Full >> (64 - AddressScratchBits));
 }
 
 Deserializer::ScratchPair* Deserializer::ScratchOf(const Sys::TypeInfo& dictionaryType, std::size_t home) noexcept
@@ -2385,15 +2403,14 @@ Deserializer::ScratchPair* Deserializer::ScratchOf(const Sys::TypeInfo& dictiona
     return nullptr;
 }
 
-Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode,
-                                                    const Sys::TypeInfo* keyType, TypeInfoCode valueCode,
-                                                    const Sys::TypeInfo* valueType)
+Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, std::size_t home,
+                                                    TypeInfoCode keyCode, const Sys::TypeInfo* keyType,
+                                                    TypeInfoCode valueCode, const Sys::TypeInfo* valueType)
 {
-    const std::size_t home = ScratchHomeOf(dictionaryType);
     ScratchPair* found = ScratchOf(dictionaryType, home);
     if (!found) {
         // The first free slot from its own, or (all taken) its own, which the type takes over.
-        found = &_scratchPairs[home];
+        found = &_scratchPairs[home % ScratchSlots];
         for (std::size_t probe = 0; probe < ScratchSlots; ++probe) {
             ScratchPair& pair = _scratchPairs[(home + probe) % ScratchSlots];
             if (!pair.Dictionary) {

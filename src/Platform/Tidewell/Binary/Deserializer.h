@@ -250,10 +250,26 @@ public:
     // read not be taken over. A read that does not end so puts back what it wrote first.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
-                        const void* prior, bool* left = nullptr);
-    // The slot of the table of dictionary types (ScratchPair) where the look-up of a type starts:
-    // a function of the type's address alone, which a read plan keeps for its dictionary fields.
+                        const void* prior, bool* left = nullptr)
+    {
+        return ReadDictionaryFrom(ScratchHomeOf(dictionaryType), dictionary, dictionaryType, useFullPrecision, prior,
+                                  left);
+    }
+    // The same for a field, whose home slot (FieldMetaInfo::ScratchHome) its table holds.
+    bool ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                            bool useFullPrecision, const void* prior, bool* left = nullptr);
+    // The slots of the table of dictionary types (ScratchPair) where the look-up of a type starts.
+    // The first PlacedScratchHomes are handed out by a registry, one to each dictionary type its
+    // tables' fields hold, so that those types never take turns in a slot whatever their
+    // addresses; ScratchHomeOf's, a function of the type's address alone, lie past them, for the
+    // dictionaries that no field names (an element of a container) and the types past the last.
+    static constexpr std::size_t PlacedScratchHomes = 64;
     static std::size_t ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noexcept;
+    // The home of the registry's `placed`th dictionary type (from 0).
+    static std::size_t PlacedScratchHome(std::size_t placed, const Sys::TypeInfo& dictionaryType) noexcept
+    {
+        return placed < PlacedScratchHomes ? placed : ScratchHomeOf(dictionaryType);
+    }
     bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision, const void* prior,
                           std::uint64_t* leftAsHeld = nullptr);
     // A record of `declaredType` (a value type) read into `record`, a value of that type, where
@@ -521,12 +537,12 @@ private:
                                              const void* prior, std::int32_t count, bool& left);
     // The pair of a plan's Dictionary step, from its home slot on; null when it has none.
     ScratchPair* StepPair(const FieldsInfo::ReadStep& step) noexcept;
-    // The table's pair for a dictionary type (whose ScratchHomeOf is `home`), or null when it has none.
+    // The table's pair for a dictionary type (from its home slot on), or null when it has none.
     ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType, std::size_t home) noexcept;
-    // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
-    // dictionary read inside one of the same type).
-    ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode, const Sys::TypeInfo* keyType,
-                             TypeInfoCode valueCode, const Sys::TypeInfo* valueType);
+    // The table's pair for the dictionary type (from its home slot on) and codes, lent; null while
+    // it is lent out (a dictionary read inside one of the same type).
+    ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, std::size_t home, TypeInfoCode keyCode,
+                             const Sys::TypeInfo* keyType, TypeInfoCode valueCode, const Sys::TypeInfo* valueType);
     // The pair, lent for a read, remembers the key and value descriptors read from `descriptors`
     // up to the position.
     void RememberDescriptors(ScratchPair& pair, std::int32_t descriptors) noexcept;
@@ -650,15 +666,15 @@ private:
     static constexpr std::size_t DescriptorSlots = 256;
     std::array<DescriptorSlot, DescriptorSlots> _descriptorSlots{};
     std::array<const Sys::TypeInfo*, 256> _codeTypes{};
-    // A type's pair lies in the first slot that was free, from the one its address mixes to, when
-    // it came: a record of a dozen dictionaries reads them one after another, and types taking
-    // turns in a slot would make their pairs again at every read (with a window of a few slots
-    // that happened, or not, as the build laid the type records out). A slot once taken is never
-    // free again, so a look-up ends at the first free one; only a full table has a type take over
-    // another's slot.
-    static constexpr std::size_t ScratchSlotBits = 6;
-    static constexpr std::size_t ScratchSlots = std::size_t{1} << ScratchSlotBits;
-    static_assert(ScratchSlots <= 256, "a read plan keeps a dictionary type's home slot in a byte");
+    // A type's pair lies in the first slot that was free, from its home, when it came: a record
+    // of a dozen dictionaries reads them one after another, and types taking turns in a slot would
+    // make their pairs again at every read. A slot once taken is never free again, so a look-up
+    // ends at the first free one; only a full table has a type take over another's slot. The
+    // homes a registry places come first, those of addresses (which met, or not, as the build
+    // laid the type records out) after them.
+    static constexpr std::size_t AddressScratchBits = 6;
+    static constexpr std::size_t ScratchSlots = PlacedScratchHomes + (std::size_t{1} << AddressScratchBits);
+    static_assert(ScratchSlots <= 256, "a field keeps a dictionary type's home slot in a byte");
     std::array<ScratchPair, ScratchSlots> _scratchPairs{};
     // The entries of the prior dictionaries being read against, in enumeration order, each as its
     // key's address then its value's (a stack up to _priorTop: each read takes back what it added).

@@ -286,7 +286,8 @@ bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
 }
 
 // The two reads above as a read plan makes them: by the binary reader, into the storage the plan
-// found, with the declared type it keeps.
+// found, with the declared type it keeps. The first is made in line as well (ReadsObject), by the
+// same calls.
 bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
     const Sys::TypeInfo& declared = *step.Type;
@@ -679,6 +680,8 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
             entry.Offset = static_cast<std::int32_t>(field - own.data());
         }
         entry.UseFullPrecision = field->IsFullPrecision() || !funcs.HalfFloatPrecision;
+        if (IsDictionary(*field))
+            entry.ScratchHome = static_cast<std::uint8_t>(Deserializer::ScratchHomeOf(field->FieldType()));
         entry.Channel = field->HasChannel() ? field->Channel() : 0;
         entry.Write = kind.write;
         entry.WriteTo = kind.writeTo;
@@ -697,6 +700,20 @@ FieldsInfo::~FieldsInfo()
 {
     delete _writePlan.load(std::memory_order_acquire);
     delete _readPlan.load(std::memory_order_acquire);
+}
+
+bool FieldsInfo::IsDictionary(const Sys::FieldInfo& field) noexcept
+{
+    const Sys::ContainerInfo* c = field.FieldType().Container();
+    return c && c->Kind() == Sys::ContainerKind::Dictionary;
+}
+
+void FieldsInfo::PlaceDictionaries(const std::function<std::uint8_t(const Sys::TypeInfo& dictionaryType)>& place)
+{
+    for (FieldMetaInfo& field : _fields) {
+        if (IsDictionary(*field.Field))
+            field.ScratchHome = place(field.Field->FieldType());
+    }
 }
 
 void FieldsInfo::MarkCopiedRuns(std::vector<ReadStep>& steps) noexcept
@@ -754,7 +771,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Type = type;
             step.Container = c;
             if (kind == Sys::ContainerKind::Dictionary)
-                step.ScratchHome = static_cast<std::uint8_t>(Deserializer::ScratchHomeOf(*type));
+                step.ScratchHome = field.ScratchHome;
         } else if (field.Read == &ReadScalar<std::int32_t>) {
             step.Op = ReadOp::Int32;
         } else if (field.Read == &ReadScalar<std::uint32_t>) {
@@ -772,6 +789,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Type = &field.Field->FieldType();
             step.At = shared ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
             step.TakesAnyObject = shared && step.Type == &Detail::WorldObjectType();
+            step.ReadsObject = !shared;
         } else if (field.Read == &ReadSerializableField && field.Field->Storage() == Sys::FieldStorage::Value &&
                    field.Field->FieldType().IsValueType()) {
             step.Op = ReadOp::At;

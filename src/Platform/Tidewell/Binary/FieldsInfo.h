@@ -38,6 +38,9 @@ struct FieldMetaInfo {
     // Floats, vectors and quaternions of this field (and of its containers' elements and
     // polymorphic values) are written in 32 bits, else as half floats.
     bool UseFullPrecision = false;
+    // For a field of a dictionary type, the slot of a reader's table of dictionary types where the
+    // look-up of its type starts (Deserializer::ScratchHomeOf until a registry places the type).
+    std::uint8_t ScratchHome = 0;
     std::uint32_t Channel = 0;
     WriteFieldFunc Write = nullptr;
     // The same write for the binary writer itself, whose calls are then direct (and the plain
@@ -96,6 +99,9 @@ public:
     const Sys::TypeInfo& Type() const noexcept { return *_type; }
     // The fields left out, or null when there are none.
     const std::vector<TypeError>* Errors() const noexcept { return _errors.empty() ? nullptr : &_errors; }
+    // Gives each field of a dictionary type the home slot `place` answers for its type, before
+    // the table is registered and so before any read of it (and its read plan) can see the field.
+    void PlaceDictionaries(const std::function<std::uint8_t(const Sys::TypeInfo& dictionaryType)>& place);
 
     // The object that declares `field` inside `instance`, an instance of exactly Type().
     const void* OwnerOf(const void* instance, const FieldMetaInfo& field) const;
@@ -162,9 +168,10 @@ public:
         // A SharedWorldObject field declared as any world object (an event's target): it takes
         // whatever the resolver answers, which is always a world object.
         bool TakesAnyObject = false;
-        // A Dictionary step's home slot in a reader's table of dictionary types
-        // (Deserializer::ScratchHomeOf): it depends on the type alone, so the plan holds it, and
-        // each read of the field starts its look-up there without working it out.
+        // An At step whose read is that of a reference to a world object held otherwise (strongly
+        // or weakly, declared as a narrower class): the walk over a new record makes it in line.
+        bool ReadsObject = false;
+        // A Dictionary step's home slot in a reader's table of dictionary types, the field's.
         std::uint8_t ScratchHome = 0;
         // On the first of two or more number steps in a row whose wire form is their memory (whole
         // 32-bit numbers, single-precision floats, bytes; little-endian hosts) and whose fields lie
@@ -250,6 +257,7 @@ private:
     const ReadPlan& MakeReadPlan(void* instance) const;
     // Marks the runs of ReadStep::RunSteps in a plan's steps.
     static void MarkCopiedRuns(std::vector<ReadStep>& steps) noexcept;
+    static bool IsDictionary(const Sys::FieldInfo& field) noexcept;
 
     std::vector<FieldMetaInfo> _fields;
     std::vector<TypeError> _errors;

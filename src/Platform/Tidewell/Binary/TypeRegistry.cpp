@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "Platform/Tidewell/Binary/Deserializer.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
@@ -264,6 +265,15 @@ const FieldsInfo* TypeRegistry::RegisterType(std::unique_ptr<FieldsInfo> info)
     const FieldsInfo* table = info.get();
     const Sys::TypeInfo* type = &table->Type();
     const std::uint32_t crc = table->Crc();
+    // Registration precedes every read of the registry's types, on whichever thread.
+    info->PlaceDictionaries([this](const Sys::TypeInfo& dictionaryType) {
+        if (const std::uint8_t* home = _dictionaryHomes.Find(&dictionaryType))
+            return *home;
+        const auto home = static_cast<std::uint8_t>(Deserializer::PlacedScratchHome(
+            static_cast<std::size_t>(_dictionaryHomes.Count()), dictionaryType));
+        _dictionaryHomes.TryAdd(&dictionaryType, home);
+        return home;
+    });
     _tables.push_back(std::move(info));
     CheckCrc(*type, crc);
     _fieldsByType.TryAdd(type, table);

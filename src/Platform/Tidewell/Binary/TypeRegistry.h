@@ -127,6 +127,9 @@ private:
     // Owns every table; the maps refer into it.
     std::vector<std::unique_ptr<FieldsInfo>> _tables;
     std::shared_ptr<SharedContainerSlots> _writerContainerSlots;
+    // The home slot of each dictionary type the tables' fields hold, in a reader's table of
+    // dictionary types: handed out in the order the types come (Deserializer::PlacedScratchHome).
+    Sys::Dictionary<const Sys::TypeInfo*, std::uint8_t> _dictionaryHomes;
     std::unique_ptr<SharedReadTables> _readerTables = std::make_unique<SharedReadTables>();
 };
 

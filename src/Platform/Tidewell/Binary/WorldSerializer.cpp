@@ -1753,7 +1753,7 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                    (!value || value.Type() == &type);
         return spare.Read == EBoxRead::List ? _reader->ReadList(value.Data(), type, field.UseFullPrecision, prior)
                : spare.Read == EBoxRead::Dictionary
-                   ? _reader->ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
+                   ? _reader->ReadDictionaryFrom(field.ScratchHome, value.Data(), type, field.UseFullPrecision, prior)
                    : _reader->ReadArray(value.Data(), type, field.UseFullPrecision);
     };
     // The first of the type's spares that no other field of the packet borrows.
@@ -1799,7 +1799,8 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
             } log(*_reader, _priorWrites, _priorTexts);
             if (spare.Read == EBoxRead::Dictionary) {
                 bool left = false;
-                read = _reader->ReadDictionary(kept.Value.Data(), type, field.UseFullPrecision, prior, &left);
+                read = _reader->ReadDictionaryFrom(field.ScratchHome, kept.Value.Data(), type,
+                                                   field.UseFullPrecision, prior, &left);
                 kept.LeftAsHeld = left ? 1 : 0;
             } else {
                 read = _reader->ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&

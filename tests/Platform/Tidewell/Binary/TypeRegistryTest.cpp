@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,4 +207,38 @@ TEST(BinaryTypeRegistry, ContainersWhoseElementsNoReaderCanFollowAreRefusedWhenB
         refused.push_back(error.Field ? error.Field->Name() : error.Reason);
     }
     EXPECT_EQ(refused, (std::vector<std::string>{"_sets", "_signed", "_maps", "_maybes"}));
+}
+
+TEST(BinaryTypeRegistry, DictionaryFieldsOfOneTypeShareAHomeAndNoOtherTypeTakesIt)
+{
+    // A reader's table of dictionary types starts each look-up at the field's home: the
+    // registry's tables place every type they hold apart, whatever the types' addresses, and a
+    // type held by fields of several tables at one home.
+    using Tidewell::Binary::Deserializer;
+    auto registry = TypeRegistry::Create();
+    registry->RegisterComplexType(TypeOf<Ledger>());
+    registry->RegisterComplexType(TypeOf<Cupboard>());
+    registry->RegisterComplexType(TypeOf<Figures>());
+    std::map<const Sys::TypeInfo*, std::uint8_t> homes;
+    for (const auto& [type, table] : registry->Types()) {
+        for (const auto& field : table->Fields()) {
+            const Sys::ContainerInfo* c = field.Field->FieldType().Container();
+            if (!c || c->Kind() != Sys::ContainerKind::Dictionary)
+                continue;
+            EXPECT_LT(field.ScratchHome, Deserializer::PlacedScratchHomes) << field.Field->Name();
+            const auto [at, added] = homes.try_emplace(&field.Field->FieldType(), field.ScratchHome);
+            EXPECT_EQ(at->second, field.ScratchHome) << field.Field->Name();
+        }
+    }
+    std::set<std::uint8_t> distinct;
+    for (const auto& [type, home] : homes)
+        distinct.insert(home);
+    EXPECT_EQ(distinct.size(), homes.size());
+    // Tally.Uses and Figures._byCard, Spent.ByColor and Shelf.HighColors are of one type each.
+    const auto homeOf = [&](const Sys::TypeInfo& type, const std::string& name) {
+        return FieldOf(*registry->GetFieldsByType(type), name).ScratchHome;
+    };
+    EXPECT_EQ(homeOf(TypeOf<Tally>(), "Uses"), homeOf(TypeOf<Figures>(), "_byCard"));
+    EXPECT_EQ(homeOf(TypeOf<Spent>(), "ByColor"), homeOf(TypeOf<Shelf>(), "HighColors"));
+    EXPECT_GE(homes.size(), 5u);
 }
