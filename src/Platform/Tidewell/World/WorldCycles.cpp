@@ -134,6 +134,24 @@ Place& LearntIn(Place* pair, const Place& learnt) noexcept
     return pair[0];
 }
 
+// Moves the used entries of `old` into `entries`, all free and a power of two of them, each to the
+// first free place from its key's hash on (an entry is free while its `Key` member is null), and
+// tells `placed` each place it takes.
+template <auto Key, class Entry, class Placed>
+void Rehash(std::vector<Entry>& entries, const std::vector<Entry>& old, Placed placed)
+{
+    const std::size_t mask = entries.size() - 1;
+    for (const Entry& entry : old) {
+        if (entry.*Key == nullptr)
+            continue;
+        std::size_t at = AddressHash(entry.*Key) & mask;
+        while (entries[at].*Key != nullptr)
+            at = (at + 1) & mask;
+        entries[at] = entry;
+        placed(at);
+    }
+}
+
 // Where each object of a run stands in the node list: one probe finds or adds it. The places used
 // are listed, so a run clears only those.
 class NodeIndex {
@@ -182,18 +200,9 @@ private:
         std::vector<Entry> old;
         old.swap(_entries);
         _entries.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
-        const std::size_t mask = _entries.size() - 1;
-        _mask = mask;
+        _mask = _entries.size() - 1;
         _used.clear();
-        for (const Entry& entry : old) {
-            if (entry.key == nullptr)
-                continue;
-            std::size_t at = AddressHash(entry.key) & mask;
-            while (_entries[at].key != nullptr)
-                at = (at + 1) & mask;
-            _entries[at] = entry;
-            _used.push_back(at);
-        }
+        Rehash<&Entry::key>(_entries, old, [this](std::size_t at) { _used.push_back(at); });
         _room = _entries.size() / 2 - _used.size();
     }
 
@@ -294,14 +303,7 @@ private:
         std::vector<Entry> old(2 * _entries.size(), Entry{});
         old.swap(_entries);
         _mask = _entries.size() - 1;
-        for (const Entry& entry : old) {
-            if (entry.type == nullptr)
-                continue;
-            std::size_t at = AddressHash(entry.type) & _mask;
-            while (_entries[at].type != nullptr)
-                at = (at + 1) & _mask;
-            _entries[at] = entry;
-        }
+        Rehash<&Entry::type>(_entries, old, [](std::size_t) {});
         return At(type);
     }
 
