@@ -350,7 +350,7 @@ void WorldPost::DeliverQueued()
                 // Its class's set as the made event's own Send would find it: with no one in it,
                 // the event would have called no one. Asked here, in the loop's frame: most events
                 // left unmade (a card's notice to views at a turn's end) stay so.
-                const ClassSlots* subscribers = SubscribersOf(*posted.Id, *posted.Type);
+                const ClassSlots* subscribers = SubscribersOfClass(*posted.Id, posted.Type);
                 if (subscribers != nullptr && subscribers->Count() != 0)
                     SendMade(posted, *subscribers);
             }

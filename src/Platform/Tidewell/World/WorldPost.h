@@ -422,17 +422,17 @@ public:
         Deliver(evt, first);
     }
 
-    // Inside a delivery, queues an event of exactly class `id` (registered as `type`) about `about`,
+    // Inside a delivery, queues an event of exactly class `id` (registered as `type()`) about `about`,
     // made by `make(about, data)` only at its turn and only when its class has a subscriber then:
     // whether a queued event is heard is known only at its turn, since a subscription made later
     // in the batch hears it, and one no one hears is left unmade. Until its turn the entry holds
     // `about` as the event would. Only inside a delivery (IsPosting): outside one there is no batch
-    // to wait in.
-    void PostMade(const std::type_info& id, const Sys::TypeInfo& type, std::shared_ptr<WorldObject>&& about,
+    // to wait in. The registration is asked for only where the class is not remembered at its turn.
+    void PostMade(const std::type_info& id, const Sys::TypeInfo& (*type)(), std::shared_ptr<WorldObject>&& about,
                   std::uint64_t data, EventMaker make)
     {
         SYS_ASSERT(_postIndex >= 0, "an event is left unmade only inside a delivery");
-        _events[_postIndex].push_back(Queued{nullptr, std::move(about), make, data, &id, &type});
+        _events[_postIndex].push_back(Queued{nullptr, std::move(about), make, data, &id, type});
     }
 
     bool IsPosting() const noexcept { return _postIndex >= 0; }
@@ -588,12 +588,8 @@ private:
             return pair[0].subscribers;
         return pair[1].id == &id ? pair[1].subscribers : LearnSubscribers(evt, pair);
     }
-    // The same for a class named by its id and registration.
-    const ClassSlots* SubscribersOf(const std::type_info& id, const Sys::TypeInfo& type)
-    {
-        return SubscribersOfClass(id, [&type]() -> const Sys::TypeInfo& { return type; });
-    }
-    // The same with the registration found by `type()` only when the class is not remembered.
+    // The same for a class named by its id, with its registration found by `type()` only when the
+    // class is not remembered.
     template <class TypeOfClass>
     const ClassSlots* SubscribersOfClass(const std::type_info& id, TypeOfClass&& type)
     {
@@ -643,7 +639,7 @@ private:
         EventMaker Make = nullptr;
         std::uint64_t Data = 0;
         const std::type_info* Id = nullptr;
-        const Sys::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo& (*Type)() = nullptr;
     };
     // A queued event left to be made at its turn, whose class has `subscribers` (not empty): made
     // and sent to them.
