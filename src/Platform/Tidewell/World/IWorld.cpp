@@ -184,7 +184,19 @@ void IWorld::Update()
     Step(_step + 1);
 }
 
-void IWorld::SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& type, const WorldObject& about,
+void IWorld::SendRecorded(const WorldObject& about, std::uint64_t data, EventMaker make)
+{
+    SendEvent(make(about.SharedFromThis(), data));
+}
+
+void IWorld::SendIfHeard(const std::type_info& id, const Sys::TypeInfo& (*type)(), const WorldObject& about,
+                         std::uint64_t data, EventMaker make)
+{
+    if (_post->WouldPost(id, type))
+        SendUnrecorded(id, type, about, data, make);
+}
+
+void IWorld::SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& (*type)(), const WorldObject& about,
                             std::uint64_t data, EventMaker make)
 {
     if (_post != nullptr && _post->IsPosting()) {

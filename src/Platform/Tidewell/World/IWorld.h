@@ -135,14 +135,23 @@ public:
     // the batch to end and a subscription made meanwhile would hear it, it waits unmade and is made
     // at its turn only if its class then has a subscriber (WorldPost::PostMade). For senders of
     // events that mostly go unheard and that read nothing back from their event.
+    // WouldSend is asked in place: each answer ends in a call made last or in none, so the sender
+    // sets up no frame of its own for a notice no one hears, nor for one that waits in a delivery.
     template <class T>
     void SendMade(const WorldObject& about, std::uint64_t data, EventMaker make)
     {
         // A recorded event is made at once, as WouldSend answers at once.
-        if (_recordEvents)
-            SendEvent(make(about.SharedFromThis(), data));
-        else if (WouldSend<T>())
-            SendUnrecorded(typeid(T), Sys::TypeOf<T>(), about, data, make);
+        if (_recordEvents) {
+            SendRecorded(about, data, make);
+            return;
+        }
+        WorldPost* const post = _askedPost;
+        if (post != nullptr && !post->IsPosting()) {
+            if (!post->KnownUnheard(typeid(T)))
+                SendIfHeard(typeid(T), &Sys::TypeOf<T>, about, data, make);
+            return;
+        }
+        SendUnrecorded(typeid(T), &Sys::TypeOf<T>, about, data, make);
     }
 
     // ---- Flags ----
@@ -225,9 +234,15 @@ protected:
     }
 
 private:
+    // SendMade in a world that records its events: the event made and sent at once.
+    void SendRecorded(const WorldObject& about, std::uint64_t data, EventMaker make);
+    // SendMade in a world that records no events, outside a delivery, where the post's answer is not
+    // known at once: sent (SendUnrecorded) when the post would call someone.
+    void SendIfHeard(const std::type_info& id, const Sys::TypeInfo& (*type)(), const WorldObject& about,
+                     std::uint64_t data, EventMaker make);
     // SendMade in a world that records no events, once WouldSend has said yes: inside a delivery
-    // the event waits unmade, otherwise it is made and sent.
-    void SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& type, const WorldObject& about,
+    // the event waits unmade, otherwise it is made and sent. The class's registration is `type()`.
+    void SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& (*type)(), const WorldObject& about,
                         std::uint64_t data, EventMaker make);
 
     friend void Detail::AbandonConstruction(const Detail::ConstructionFrame& frame) noexcept;

@@ -7,6 +7,7 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/ExactCast.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell {
@@ -33,7 +34,6 @@ WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
     _changes.reserve(static_cast<std::size_t>(sizeInitial / 2));
     _events[0].reserve(16);
     _events[1].reserve(16);
-    _knownUsed.reserve(KnownClasses);
     // A world's objects subscribe by the dozen as it begins, a few dozen of them at once at most:
     // room for them at the start spares the subscriber map its first growths, and the spare rows'
     // list fills to its cap without moving the rows it holds.
@@ -162,17 +162,21 @@ void WorldPost::ApplyChanges()
         if ((change & RemoveFlag) == 0) {
             // Only Subscribe lists an index without the flag, one the pool handed out.
             Slot& slot = SlotOf(change);
-            ClassSlots* subscribers = _subscriptions.Find(slot.Type);
-            if (subscribers == nullptr) {
-                subscribers = &_subscriptions.AddAbsent(slot.Type, ClassSlots());
+            ClassSlots* subscribers = nullptr;
+            if (ClassSlots* const* found = _subscriptions.Find(slot.Type)) {
+                subscribers = *found;
+            } else {
+                subscribers = &_classes.emplace_back();
+                _subscriptions.AddAbsent(slot.Type, subscribers);
                 // A class heard by one object is mostly heard by its kin too, a dozen or so: the
                 // row takes room for them at once rather than growing to them.
                 subscribers->_row.Reserve(RowInitial);
-                ForgetClasses();
+                KnowNewClass(*slot.Type);
             }
             // Handed out by Subscribe after its last release, which took it out of its row; its
             // target is set by then and stays until the release.
             slot.Place = subscribers->Add(change, slot.TargetPtr);
+            slot.Class = subscribers;
             continue;
         }
         const std::int32_t index = change & ~RemoveFlag;
@@ -193,9 +197,9 @@ void WorldPost::ApplyChanges()
             }
         }
         if (slot.Place >= 0) {
-            if (ClassSlots* subscribers = _subscriptions.Find(slot.Type))
-                subscribers->Remove(slot.Place);
+            slot.Class->Remove(slot.Place);
             slot.Place = -1;
+            slot.Class = nullptr;
         }
         slot.Target.reset();
         slot.TargetPtr = nullptr;
@@ -214,13 +218,23 @@ bool WorldPost::WouldPostFar(const std::type_info& id, const Sys::TypeInfo& (*ty
     return WouldPostOf(id, type);
 }
 
-void WorldPost::ForgetClasses() noexcept
+void WorldPost::KnowNewClass(const Sys::TypeInfo& type) noexcept
 {
-    for (const std::uint8_t at : _knownUsed) {
-        _known[2 * at] = {};
-        _known[2 * at + 1] = {};
+    if (_knownStrays) {
+        _known.fill({});
+        _knownStrays = false;
+        return;
     }
-    _knownUsed.clear();
+    // Every answer of none is remembered for its registration's own C++ class: that one alone is
+    // forgotten, to be looked up again with the registration it is asked with.
+    const std::type_info* const id = type.CppType();
+    if (id == nullptr)
+        return;
+    KnownClass* const pair = KnownOf(*id);
+    for (KnownClass* known = pair; known != pair + 2; ++known) {
+        if (known->id == id)
+            *known = {};
+    }
 }
 
 const WorldPost::ClassSlots* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass* pair)
@@ -231,13 +245,15 @@ const WorldPost::ClassSlots* WorldPost::LearnSubscribers(const WorldEvent& evt, 
 const WorldPost::ClassSlots* WorldPost::LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
                                                               KnownClass* pair)
 {
+    ClassSlots* const* const found = _subscriptions.Find(&type);
+    const ClassSlots* const subscribers = found != nullptr ? *found : nullptr;
+    if (subscribers == nullptr && type.CppType() != &id)
+        _knownStrays = true;
     // The class takes the first place and the one there moves to the second, so the pair keeps
-    // the two classes met last. The second place holds a class only once the first has held one.
-    if (pair[0].id == nullptr)
-        _knownUsed.push_back(static_cast<std::uint8_t>((pair - _known.data()) / 2));
+    // the two classes met last.
     pair[1] = pair[0];
-    pair[0] = KnownClass{&id, _subscriptions.Find(&type)};
-    return pair[0].subscribers;
+    pair[0] = KnownClass{&id, subscribers};
+    return subscribers;
 }
 
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
@@ -334,7 +350,7 @@ void WorldPost::DeliverQueued()
                 // Its class's set as the made event's own Send would find it: with no one in it,
                 // the event would have called no one. Asked here, in the loop's frame: most events
                 // left unmade (a card's notice to views at a turn's end) stay so.
-                const ClassSlots* subscribers = SubscribersOf(*posted.Id, *posted.Type);
+                const ClassSlots* subscribers = SubscribersOfClass(*posted.Id, posted.Type);
                 if (subscribers != nullptr && subscribers->Count() != 0)
                     SendMade(posted, *subscribers);
             }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -49,6 +50,8 @@ public:
     // Marks subscriber ids made by SubscribeAuto, apart from object ids.
     static constexpr std::int32_t AutoIdFlag = 1073741824;
 
+    class ClassSlots;
+
     // A power of two wide: the pool's deque finds a slot by shifts where a slot of another width
     // costs a division per look-up, and every delivery looks up each subscriber's slot.
     struct alignas(128) Slot {
@@ -68,6 +71,8 @@ public:
         alignas(void*) unsigned char Method[2 * sizeof(void*)] = {};
         // What Self points to, for a method called without an owner of it (SubscribeWeakLent).
         void* SelfPtr = nullptr;
+        // The set of its class while it is in it (Place), so that its removal looks no class up.
+        ClassSlots* Class = nullptr;
     };
 
     static_assert(sizeof(Slot) == 128);
@@ -417,17 +422,17 @@ public:
         Deliver(evt, first);
     }
 
-    // Inside a delivery, queues an event of exactly class `id` (registered as `type`) about `about`,
+    // Inside a delivery, queues an event of exactly class `id` (registered as `type()`) about `about`,
     // made by `make(about, data)` only at its turn and only when its class has a subscriber then:
     // whether a queued event is heard is known only at its turn, since a subscription made later
     // in the batch hears it, and one no one hears is left unmade. Until its turn the entry holds
     // `about` as the event would. Only inside a delivery (IsPosting): outside one there is no batch
-    // to wait in.
-    void PostMade(const std::type_info& id, const Sys::TypeInfo& type, std::shared_ptr<WorldObject>&& about,
+    // to wait in. The registration is asked for only where the class is not remembered at its turn.
+    void PostMade(const std::type_info& id, const Sys::TypeInfo& (*type)(), std::shared_ptr<WorldObject>&& about,
                   std::uint64_t data, EventMaker make)
     {
         SYS_ASSERT(_postIndex >= 0, "an event is left unmade only inside a delivery");
-        _events[_postIndex].push_back(Queued{nullptr, std::move(about), make, data, &id, &type});
+        _events[_postIndex].push_back(Queued{nullptr, std::move(about), make, data, &id, type});
     }
 
     bool IsPosting() const noexcept { return _postIndex >= 0; }
@@ -469,7 +474,7 @@ public:
         return known != nullptr && (known->subscribers == nullptr || known->subscribers->Count() == 0);
     }
     const Sys::Dictionary<std::int32_t, UserSlots>& Users() const noexcept { return _users; }
-    const Sys::Dictionary<const Sys::TypeInfo*, ClassSlots>& Subscriptions() const noexcept
+    const Sys::Dictionary<const Sys::TypeInfo*, ClassSlots*>& Subscriptions() const noexcept
     {
         return _subscriptions;
     }
@@ -557,7 +562,8 @@ private:
     Slot& SlotOf(std::int32_t index) noexcept { return *_slotPlaces[static_cast<std::size_t>(index)]; }
     // Lists the places of the slots the pool has made since the last call.
     void ListNewSlots();
-    void ForgetClasses() noexcept;
+    // A class that got its first subscriber: a remembered answer of none for it is one no more.
+    void KnowNewClass(const Sys::TypeInfo& type) noexcept;
     // Another slot for a subscriber that holds some: the second moves them into a set, one a
     // subscriber that left has emptied when the holder has made none yet.
     void AddUserSlot(UserSlots& slots, std::int32_t index);
@@ -582,12 +588,8 @@ private:
             return pair[0].subscribers;
         return pair[1].id == &id ? pair[1].subscribers : LearnSubscribers(evt, pair);
     }
-    // The same for a class named by its id and registration.
-    const ClassSlots* SubscribersOf(const std::type_info& id, const Sys::TypeInfo& type)
-    {
-        return SubscribersOfClass(id, [&type]() -> const Sys::TypeInfo& { return type; });
-    }
-    // The same with the registration found by `type()` only when the class is not remembered.
+    // The same for a class named by its id, with its registration found by `type()` only when the
+    // class is not remembered.
     template <class TypeOfClass>
     const ClassSlots* SubscribersOfClass(const std::type_info& id, TypeOfClass&& type)
     {
@@ -625,7 +627,7 @@ private:
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
         return 2 * static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 57);
     }
-    // A class met for the first time since the table was last forgotten, or pushed out of its pair.
+    // A class met for the first time, or pushed out of its pair.
     const ClassSlots* LearnSubscribers(const WorldEvent& evt, KnownClass* pair);
     const ClassSlots* LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
                                                        KnownClass* pair);
@@ -637,7 +639,7 @@ private:
         EventMaker Make = nullptr;
         std::uint64_t Data = 0;
         const std::type_info* Id = nullptr;
-        const Sys::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo& (*Type)() = nullptr;
     };
     // A queued event left to be made at its turn, whose class has `subscribers` (not empty): made
     // and sent to them.
@@ -645,7 +647,9 @@ private:
 
     std::vector<std::int32_t> _changes;
     std::vector<Queued> _events[2];
-    Sys::Dictionary<const Sys::TypeInfo*, ClassSlots> _subscriptions;
+    // Each class's set where it was made, kept when emptied: remembered answers stay true.
+    Sys::Dictionary<const Sys::TypeInfo*, ClassSlots*> _subscriptions;
+    std::deque<ClassSlots> _classes;
     Sys::Dictionary<std::int32_t, UserSlots> _users;
     Platform::Containers::Pool<Slot> _pool;
     // Each slot's place by its index: the pool's deque holds four slots to a block, and finding one
@@ -659,12 +663,12 @@ private:
     // The room a class's subscriber row takes when the class gets its first subscriber.
     static constexpr std::size_t RowInitial = 16;
     std::vector<std::unique_ptr<SlotRow>> _spareUsers;
-    // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
-    // class's, and adding it may move the others.
+    // A set never moves, so an answer stays true until its class gets its first subscriber, which
+    // forgets the answer of that class alone (KnowNewClass).
     std::array<KnownClass, KnownClasses> _known{};
-    // The pairs of `_known` that hold a class, each once: a step meets a few dozen classes, and
-    // types get their first subscriber through a raid, so forgetting clears those pairs only.
-    std::vector<std::uint8_t> _knownUsed;
+    // Whether an answer of none is remembered for an id other than its registration's C++ class
+    // (asked for by hand), which KnowNewClass cannot find: the table is then forgotten whole.
+    bool _knownStrays = false;
     std::int32_t _idLast = 0;
     std::int32_t _postIndex = -1;
 };

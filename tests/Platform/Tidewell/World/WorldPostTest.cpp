@@ -649,7 +649,7 @@ TEST(WorldPost, AClassIsHeardInTheOrderOfASetOfItsSlotsWhateverTheHistory)
                     });
                 }
                 EXPECT_EQ(calls, expected) << "at the post " << op - history;
-                EXPECT_EQ(post.Subscriptions().Find(&Sys::TypeOf<HitEvent>())->Count(), model.Count());
+                EXPECT_EQ((*post.Subscriptions().Find(&Sys::TypeOf<HitEvent>()))->Count(), model.Count());
             } else {
                 const std::int32_t index = made.at(static_cast<std::size_t>(*op - '0'));
                 post.Unsubscribe(index);

@@ -528,6 +528,44 @@ TEST(World, SendMadeMakesAnEventOnlyWhenSomeoneHearsIt)
     EXPECT_EQ(madeHeals, 3);
 }
 
+// Outside a delivery an event sent through its maker is made and heard once its class has a
+// subscriber, one still waiting to be applied as well as one remembered; once the subscriber has
+// left it is left unmade again. A world without a post makes it, and its send logs.
+TEST(World, SendMadeOutsideADeliveryIsMadeExactlyWhenSomeoneHearsIt)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    IWorld& core = world.Stub();
+    core.RecordEvents(false);
+    const std::shared_ptr<Card> card = world.Root()->cards[0];
+    madeHeals = 0;
+    std::vector<std::int32_t> heard;
+    for (const std::int32_t amount : {1, 2}) {
+        core.SendMade<HealEvent>(*card, static_cast<std::uint64_t>(amount), &MakeHeal);
+        EXPECT_EQ(madeHeals, 0) << "no one hears " << amount;
+    }
+    core.Post()->Subscribe<HealEvent>(1, [&](const std::shared_ptr<HealEvent>& heal) {
+        EXPECT_EQ(heal->Target, card);
+        heard.push_back(heal->amount);
+    });
+    core.SendMade<HealEvent>(*card, 3, &MakeHeal);
+    core.SendMade<HealEvent>(*card, 4, &MakeHeal);
+    EXPECT_EQ(heard, (std::vector<std::int32_t>{3, 4})) << "a subscriber waiting, then remembered";
+    core.Post()->UnsubscribeAll(1);
+    core.SendMade<HealEvent>(*card, 5, &MakeHeal);
+    core.SendMade<HealEvent>(*card, 6, &MakeHeal);
+    EXPECT_EQ(madeHeals, 2);
+
+    TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
+    World<Root> withoutPost(0, EWorldFlags::WritableMask);
+    withoutPost.Sync(nullptr);
+    withoutPost.Stub().RecordEvents(false);
+    log.Clear();
+    withoutPost.Stub().SendMade<HealEvent>(*withoutPost.Root()->cards[0], 7, &MakeHeal);
+    EXPECT_EQ(madeHeals, 3);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST(World, EventsInAWorldWithoutPostAreLoggedAndRecorded)
 {
     TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
