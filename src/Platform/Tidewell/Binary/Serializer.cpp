@@ -1070,12 +1070,17 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
     const std::uintptr_t heldAt = heldStep.Offset;
     const std::ptrdiff_t heldDistance = heldStep.StoredDistance;
     // The fixed steps after the held record mostly are one run of 4 to 16 bytes of numbers (an
-    // offer's prices): copied as two words, without the step's dispatch.
+    // offer's prices): copied as two words of its size class, without the step's dispatch (0: the
+    // steps are walked).
     const Detail::StepKind restKind = steps[1].Kind;
-    const bool oneRun = steps[2].Kind == Detail::StepKind::End &&
-                        (restKind == Detail::StepKind::StoredWords4 || restKind == Detail::StepKind::StoredWords8);
-    const std::size_t restWords = oneRun ? steps[1].Size : 0;
-    const std::uintptr_t restAt = steps[1].Offset;
+    const int restClass = steps[2].Kind != Detail::StepKind::End      ? 0
+                          : restKind == Detail::StepKind::StoredWords4 ? 4
+                          : restKind == Detail::StepKind::StoredWords8 ? 8
+                                                                       : 0;
+    const std::size_t restWords = steps[1].Size;
+    // From the root object, as the loop reads them.
+    const std::uintptr_t heldFrom = offset + heldAt;
+    const std::uintptr_t restFrom = offset + steps[1].Offset;
     std::ptrdiff_t distance = 0;
     bool measured = false;
     std::int32_t i = 0;
@@ -1113,30 +1118,45 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
             const std::ptrdiff_t assetDistance = own.AssetDistance;
             const std::uintptr_t copyAt = own.ObjectOffset + own.CopyOffset;
             const std::size_t copySize = own.CopySize;
-            // An element whose held record is absent or of another class is left to the walk.
-            const auto put = [&](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
-                const std::uintptr_t instance = root + offset;
-                const auto* const record = Detail::StoredTarget(instance + heldAt, heldDistance);
-                if (!record || &typeid(*record) != heldCpp)
-                    return static_cast<std::uint8_t*>(nullptr);
-                // As PutHeldAssetThenCopy stores it, then the fixed steps after it.
-                const auto base = reinterpret_cast<std::uintptr_t>(record);
-                std::memcpy(to, &header, sizeof(header));
-                to = PutAssetInLine(to + headerSize,
-                                    static_cast<const Resource*>(Detail::StoredTarget(base + assetAt, assetDistance)));
-                Detail::CopyWords(to, reinterpret_cast<const std::uint8_t*>(base + copyAt), copySize);
-                to += copySize;
-                if (restWords != 0) {
-                    Detail::CopyWords(to, reinterpret_cast<const std::uint8_t*>(instance + restAt), restWords);
-                    return to + restWords;
-                }
-                const Detail::WriteStep* step = steps;
-                while ((++step)->Kind != Detail::StepKind::End)
-                    to = Detail::PutFixedStep(*step, instance, to);
-                return to;
+            // A loop of its own for the most common form, where the held record's numbers and the
+            // run after it are of 4 to 8 bytes each (an entry of a number or two, then a price or
+            // two): each copied as two words of 32 bits, without the tests of their size classes.
+            const auto run = [&](auto small) __attribute__((always_inline)) {
+                // An element whose held record is absent or of another class is left to the walk.
+                const auto put = [&](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
+                    const auto* const record = Detail::StoredTarget(root + heldFrom, heldDistance);
+                    if (!record || &typeid(*record) != heldCpp)
+                        return static_cast<std::uint8_t*>(nullptr);
+                    // As PutHeldAssetThenCopy stores it, then the fixed steps after it.
+                    const auto base = reinterpret_cast<std::uintptr_t>(record);
+                    std::memcpy(to, &header, sizeof(header));
+                    to = PutAssetInLine(to + headerSize, static_cast<const Resource*>(
+                                                             Detail::StoredTarget(base + assetAt, assetDistance)));
+                    const auto* const numbers = reinterpret_cast<const std::uint8_t*>(base + copyAt);
+                    const auto* const rest = reinterpret_cast<const std::uint8_t*>(root + restFrom);
+                    if constexpr (decltype(small)::value) {
+                        Detail::CopyEnds<std::uint32_t>(to, numbers, copySize);
+                        to += copySize;
+                        Detail::CopyEnds<std::uint32_t>(to, rest, restWords);
+                        return to + restWords;
+                    } else {
+                        Detail::CopyWords(to, numbers, copySize);
+                        to += copySize;
+                        if (restClass != 0) {
+                            Detail::CopyWords(to, rest, restWords);
+                            return to + restWords;
+                        }
+                        const std::uintptr_t instance = root + offset;
+                        const Detail::WriteStep* step = steps;
+                        while ((++step)->Kind != Detail::StepKind::End)
+                            to = Detail::PutFixedStep(*step, instance, to);
+                        return to;
+                    }
+                };
+                return presence != 0 ? PutHeldRecords<true>(at, end, stride, distance, cpp, presence, out, put)
+                                     : PutHeldRecords<false>(at, end, stride, distance, cpp, presence, out, put);
             };
-            at = presence != 0 ? PutHeldRecords<true>(at, end, stride, distance, cpp, presence, out, put)
-                               : PutHeldRecords<false>(at, end, stride, distance, cpp, presence, out, put);
+            at = copySize <= 8 && restClass == 4 ? run(std::true_type{}) : run(std::false_type{});
             EndAt(out);
             i = static_cast<std::int32_t>(static_cast<std::size_t>(at - first) / stride);
             if (i == count)

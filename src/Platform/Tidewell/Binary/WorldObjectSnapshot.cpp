@@ -551,10 +551,11 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
         // Not filled: a slot's ends are read only while the slot says it has them, and its bytes
         // only up to its size. No content is kept over a new binding, so a slot that has not
         // outgrown the former block starts in the new one.
-        _block = std::make_unique_for_overwrite<std::int32_t[]>(2 * std::size_t{fields} +
+        const std::uint32_t capacity = std::max(fields, InitialEnds);
+        _block = std::make_unique_for_overwrite<std::int32_t[]>(2 * std::size_t{capacity} +
                                                                 2 * InitialRoom / sizeof(std::int32_t));
-        _endsCapacity = fields;
-        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + 2 * std::size_t{fields});
+        _endsCapacity = capacity;
+        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + 2 * std::size_t{capacity});
         for (std::size_t slot = 0; slot < 2; ++slot) {
             if (!_grown[slot]) {
                 _contents[slot] = rooms + slot * InitialRoom;

@@ -301,6 +301,9 @@ private:
     std::uintptr_t _boundInstance = 0;
     // Bytes of each slot's content in the block, until it needs more.
     static constexpr std::size_t InitialRoom = 64;
+    // Field ends of each slot the block has room for at least. A pooled entry goes from table to
+    // table, and a block too small for the next one is made again: most tables have fewer fields.
+    static constexpr std::uint32_t InitialEnds = 16;
     // Both slots' field ends, slot s's from s * _endsCapacity, then InitialRoom bytes for each
     // slot's content: most entries are bound once, to a fresh pool element, and most contents are
     // short, so that one allocation serves both slots.

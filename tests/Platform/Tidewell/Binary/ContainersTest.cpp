@@ -2319,7 +2319,7 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersAroundAnotherElement)
 namespace {
 
 // Offers: a held entry of an asset and numbers first, then fixed fields (a run of two numbers; an
-// asset and a number, each its own step).
+// asset and a number, each its own step; a run of 6 bytes after an entry of a single number).
 class Offer : public Sys::Object {
     SYS_OBJECT(Offer)
 public:
@@ -2341,6 +2341,16 @@ public:
     std::int32_t Price = 0;
 };
 
+class ShortOffer : public Sys::Object {
+    SYS_OBJECT(ShortOffer)
+public:
+    ShortOffer() = default;
+    explicit ShortOffer(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Ticket4> Ticket;
+    std::int32_t Price = 0;
+    std::int16_t Count = 0;
+};
+
 } // namespace
 
 SYS_DEFINE_TYPE(Offer, "BinaryTest.Offer")
@@ -2360,6 +2370,14 @@ SYS_DEFINE_TYPE(LookOffer, "BinaryTest.LookOffer")
     t.Field("Price", &LookOffer::Price);
 }
 
+SYS_DEFINE_TYPE(ShortOffer, "BinaryTest.ShortOffer")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Ticket", &ShortOffer::Ticket);
+    t.Field("Price", &ShortOffer::Price);
+    t.Field("Count", &ShortOffer::Count);
+}
+
 // Records of a held entry and then fixed fields, in lists and arrays one after another in one
 // writer (each list's held entries of another type than the last list's), are the bytes of each
 // element written alone: with a live, a destroyed, an unparsed and no asset in the entry, no entry,
@@ -2368,8 +2386,8 @@ SYS_DEFINE_TYPE(LookOffer, "BinaryTest.LookOffer")
 TEST(BinaryContainers, RecordsOfAHeldEntryAndFixedFieldsAreEachWrittenAlone)
 {
     Fixture f;
-    for (const Sys::TypeInfo* type : {&TypeOf<Offer>(), &TypeOf<LookOffer>(), &TypeOf<Ticket4>(), &TypeOf<Ticket12>(),
-                                      &TypeOf<Ticket12Plus>()})
+    for (const Sys::TypeInfo* type : {&TypeOf<Offer>(), &TypeOf<LookOffer>(), &TypeOf<ShortOffer>(),
+                                      &TypeOf<Ticket4>(), &TypeOf<Ticket12>(), &TypeOf<Ticket12Plus>()})
         f.registry->RegisterSimpleType(*type);
     const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
     const auto gone = f.Asset(Sys::Guid(0x01010101, 0x0202, 0x0303, 4, 5, 6, 7, 8, 9, 10, 11));
@@ -2404,6 +2422,18 @@ TEST(BinaryContainers, RecordsOfAHeldEntryAndFixedFieldsAreEachWrittenAlone)
         ++n;
         return made;
     };
+    const auto shortOffer = [&](std::shared_ptr<Ticket4> ticket, std::shared_ptr<Card> item) {
+        auto made = Sys::MakeShared<ShortOffer>();
+        if (ticket) {
+            ticket->Item = std::move(item);
+            ticket->A = -n * 0x00010203;
+        }
+        made->Ticket = std::move(ticket);
+        made->Price = n * 0x01000101;
+        made->Count = static_cast<std::int16_t>(0x0102 * n);
+        ++n;
+        return made;
+    };
     const auto ticket12 = [] { return Sys::MakeShared<Ticket12>(); };
     const auto ticket4 = [] { return Sys::MakeShared<Ticket4>(); };
     // The first element of each makes its table's plan: its entry is there.
@@ -2416,6 +2446,11 @@ TEST(BinaryContainers, RecordsOfAHeldEntryAndFixedFieldsAreEachWrittenAlone)
         look(ticket4(), live, live),  look(ticket4(), gone, nullptr), look(nullptr, nullptr, live),
         look(ticket4(), live, gone),  look(ticket4(), pending, live),
     };
+    std::vector<std::shared_ptr<ShortOffer>> shorts = {
+        shortOffer(ticket4(), live),    shortOffer(ticket4(), live), shortOffer(ticket4(), gone),
+        shortOffer(ticket4(), nullptr), shortOffer(nullptr, nullptr), shortOffer(ticket4(), pending),
+        shortOffer(ticket4(), live),
+    };
     for (const bool support : {true, false}) {
         // Without presence bytes there is no form for an absent element or entry.
         const auto present = [&](auto list) {
@@ -2424,6 +2459,7 @@ TEST(BinaryContainers, RecordsOfAHeldEntryAndFixedFieldsAreEachWrittenAlone)
         };
         std::vector<std::shared_ptr<Offer>> offerList = support ? offers : present(offers);
         std::vector<std::shared_ptr<LookOffer>> lookList = support ? looks : present(looks);
+        std::vector<std::shared_ptr<ShortOffer>> shortList = support ? shorts : present(shorts);
         // An absent element leaves the elements after it to the walk: it comes last but one.
         if (support)
             offerList.insert(offerList.end() - 1, nullptr);
@@ -2445,6 +2481,7 @@ TEST(BinaryContainers, RecordsOfAHeldEntryAndFixedFieldsAreEachWrittenAlone)
                 for (int round = 0; round < 2; ++round) {
                     writeOne(w, offerList);
                     writeOne(w, lookList);
+                    writeOne(w, shortList);
                 }
             };
             const auto alone = [&](const auto& list) {
@@ -2464,8 +2501,10 @@ TEST(BinaryContainers, RecordsOfAHeldEntryAndFixedFieldsAreEachWrittenAlone)
             Bytes expected = alone(offerList);
             const Bytes lookBytes = alone(lookList);
             expected.insert(expected.end(), lookBytes.begin(), lookBytes.end());
+            const Bytes shortBytes = alone(shortList);
+            expected.insert(expected.end(), shortBytes.begin(), shortBytes.end());
             expected.insert(expected.end(), expected.begin(), expected.end());
-            for (const auto* type : {&TypeOf<Offer>(), &TypeOf<LookOffer>()}) {
+            for (const auto* type : {&TypeOf<Offer>(), &TypeOf<LookOffer>(), &TypeOf<ShortOffer>()}) {
                 const Tidewell::Binary::Detail::WritePlan* plan = f.registry->GetFieldsByType(*type)->Plan();
                 ASSERT_TRUE(plan && plan->HeldThenFixedSize != 0) << type->Name();
             }

@@ -33,7 +33,43 @@ public:
     std::int32_t A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0, H = 0, I = 0, J = 0, K = 0;
 };
 
+// A record of more fields than a snapshot's first block has room for the ends of.
+class Wide : public Sys::Object {
+    SYS_OBJECT(Wide)
+
+public:
+    Wide() = default;
+    explicit Wide(Sys::Blank b) : Object(b) {}
+    std::uint8_t F0 = 0, F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0, F6 = 0, F7 = 0, F8 = 0, F9 = 0;
+    std::uint8_t F10 = 0, F11 = 0, F12 = 0, F13 = 0, F14 = 0, F15 = 0, F16 = 0, F17 = 0, F18 = 0, F19 = 0;
+};
+
 } // namespace SnapshotTestTypes
+
+SYS_DEFINE_TYPE(SnapshotTestTypes::Wide, "SnapshotTestTypes.Wide")
+{
+    t.Module("SnapshotTestTypes");
+    t.Field("F0", &Wide::F0);
+    t.Field("F1", &Wide::F1);
+    t.Field("F2", &Wide::F2);
+    t.Field("F3", &Wide::F3);
+    t.Field("F4", &Wide::F4);
+    t.Field("F5", &Wide::F5);
+    t.Field("F6", &Wide::F6);
+    t.Field("F7", &Wide::F7);
+    t.Field("F8", &Wide::F8);
+    t.Field("F9", &Wide::F9);
+    t.Field("F10", &Wide::F10);
+    t.Field("F11", &Wide::F11);
+    t.Field("F12", &Wide::F12);
+    t.Field("F13", &Wide::F13);
+    t.Field("F14", &Wide::F14);
+    t.Field("F15", &Wide::F15);
+    t.Field("F16", &Wide::F16);
+    t.Field("F17", &Wide::F17);
+    t.Field("F18", &Wide::F18);
+    t.Field("F19", &Wide::F19);
+}
 
 SYS_DEFINE_TYPE(SnapshotTestTypes::Row, "SnapshotTestTypes.Row")
 {
@@ -764,7 +800,8 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
 TEST_F(SnapshotTest, ContentsOutgrowingTheirFirstRoomAndARebindingToALargerTableKeepEveryByte)
 {
     // A fresh entry's two contents start in the block that holds its field ends; one that outgrows
-    // its room there moves out, and a binding to a table of more fields makes a new block.
+    // its room there moves out, and a binding to a table of more fields than the block has room
+    // for makes a new block.
     const auto bytes = [](std::size_t n, std::uint8_t seed) {
         Bytes b(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -785,7 +822,7 @@ TEST_F(SnapshotTest, ContentsOutgrowingTheirFirstRoomAndARebindingToALargerTable
     entry.UpdateCrc();
     EXPECT_EQ(entry.Crc(), Platform::Security::Cryptography::Crc32::Compute(contents[4]));
 
-    // The first slot moved out above, the second is in the block the new binding replaces; the
+    // The first slot moved out above, the second is in the block, which the new binding keeps; the
     // first outgrows its room again, and the diff compares the two.
     entry.Set(2, info, 0);
     EXPECT_TRUE(entry.ContentPrevious().empty());
@@ -805,6 +842,26 @@ TEST_F(SnapshotTest, ContentsOutgrowingTheirFirstRoomAndARebindingToALargerTable
     expected.insert(expected.end(), name.begin(), name.end());
     EXPECT_EQ(Bytes(out.Written().begin(), out.Written().end()), expected);
     EXPECT_EQ(mask, 1u << Name);
+
+    // A table too wide for the block of a fresh entry, both of whose contents lie in it: the new
+    // block holds every field's end of both slots beside both contents.
+    const auto wides = Tidewell::Binary::TypeRegistry::Create();
+    const Tidewell::Binary::FieldsInfo* const wide = wides->RegisterSimpleType(Sys::TypeOf<SnapshotTestTypes::Wide>());
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(wide->FieldsCount(), 20);
+    WorldObjectSnapshot fresh;
+    fresh.Set(3, info, 0);
+    fresh.Set(4, wide, 0);
+    std::vector<std::int32_t> ends(20);
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        ends[i] = static_cast<std::int32_t>(3 * i + 3);
+    const Bytes first = bytes(60, 7), second = bytes(60, 8);
+    fresh.Update(1, first, 0, 60, ends);
+    fresh.Update(2, second, 0, 60, ends);
+    EXPECT_EQ(Bytes(fresh.ContentPrevious().begin(), fresh.ContentPrevious().end()), second);
+    fresh.Revert();
+    EXPECT_EQ(Bytes(fresh.ContentPrevious().begin(), fresh.ContentPrevious().end()), first);
+    EXPECT_EQ(std::vector<std::int32_t>(fresh.FieldEndsPrevious().begin(), fresh.FieldEndsPrevious().end()), ends);
 }
 
 TEST_F(SnapshotTest, ChecksumOfAContentOfAnyLengthIsTheLibrarysCrc)
