@@ -526,8 +526,10 @@ DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& progra
         case FormulaStep::kFunctionCode: {
             // The routine sees full values; its result comes back onto the numbers when it can.
             const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
+            // A call short of arguments fails on the full values, which ask for its routine
+            // first: a name without one is then the error, as in the evaluation of the tokens.
             if (argc > count)
-                ThrowStackEmpty();
+                return Resume(context, program, input, bound, numbers, count, nullptr, i);
             count -= argc;
             DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + count, argc,
                                               routines ? &routines[step.Index] : nullptr);

@@ -135,6 +135,14 @@ TEST(Evaluator, ErrorMessages)
               "The PostIncrement operation is not currently supported.");
     EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("x--", &context),
               "The PostDecrement operation is not currently supported.");
+
+    // A call short of its arguments (`t` is left one value: `count` takes the quotient) names the
+    // routine it lacks before the stack it lacks; one whose routine is there lacks the stack.
+    context.functions["count"] = [](std::span<const DynamicValue> args) {
+        return DynamicValue(static_cast<std::int32_t>(args.size()));
+    };
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("t(1 3 count(/))", &context), "Null routine (name='t')");
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("count(1 3 count(/))", &context), "Stack empty.");
 }
 
 TEST(Evaluator, VariablesAreReadPerEvaluationAndNeverWritten)
