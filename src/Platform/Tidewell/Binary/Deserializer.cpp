@@ -1027,11 +1027,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
             // took in the walk's frame cost more than its call.
             if constexpr (!KeepEnds && !Emptied) {
                 if (step.ReadsObject) {
-                    // Read as the root object, the form the store takes: no temporary reference
-                    // converts it.
-                    std::shared_ptr<Sys::Object> value;
-                    read = ReadWorldObject(value, step) &&
-                           Detail::StoreObject(*step.Ops, storage, std::move(value), *step.Type);
+                    read = ReadObjectAt(step, storage);
                     break;
                 }
             }

@@ -23,6 +23,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
@@ -166,6 +167,15 @@ public:
     [[gnu::always_inline]] bool ReadWorldObject(std::shared_ptr<Sys::Object>& value, const FieldsInfo::ReadStep& step)
     {
         return ReadWorldObjectNamed(value, NamedByStep{step});
+    }
+    // A plan step's reference of a narrower class, or held weakly, stored into the step's field:
+    // read as the root object, the form the store takes, so that no temporary reference converts
+    // it. The step's read (ReadWorldObjectAt) and the walk over a new record, which makes it in
+    // line, are this one.
+    [[gnu::always_inline]] bool ReadObjectAt(const FieldsInfo::ReadStep& step, void* storage)
+    {
+        std::shared_ptr<Sys::Object> value;
+        return ReadWorldObject(value, step) && Detail::StoreObject(*step.Ops, storage, std::move(value), *step.Type);
     }
     bool ReadAsSingle(Sys::Vector4& value) override;
     bool ReadAsHalf(Sys::Vector4& value) override;

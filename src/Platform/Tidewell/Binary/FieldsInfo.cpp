@@ -286,16 +286,10 @@ bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
 }
 
 // The two reads above as a read plan makes them: by the binary reader, into the storage the plan
-// found, with the declared type it keeps. The first is made in line as well (ReadsObject), by the
-// same calls.
+// found, with the declared type it keeps. The first is made in line as well (ReadsObject).
 bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
-    const Sys::TypeInfo& declared = *step.Type;
-    // Read as the root object, the form the store takes: no temporary reference converts it.
-    std::shared_ptr<Sys::Object> value;
-    if (!r.ReadWorldObject(value, step))
-        return false;
-    return Detail::StoreObject(*step.Ops, storage, std::move(value), declared);
+    return r.ReadObjectAt(step, storage);
 }
 bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
