@@ -67,13 +67,6 @@ void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, const T& v
 }
 
 template <class T>
-void WorldChanges::MyList<T>::GrowList()
-{
-    _records.resize(std::max<std::size_t>(2 * _records.size(), ChunkSize));
-    _room = _records.size();
-}
-
-template <class T>
 WorldChanges::UntypedList WorldChanges::MyList<T>::AsList() const noexcept
 {
     return UntypedList(
@@ -107,17 +100,26 @@ void WorldChanges::UntypedList::CopyTo(std::span<Sys::Box>, std::int32_t) const 
 
 // ---- the set ----
 
-WorldChanges::WorldChanges()
-{
-    Grow();
-    Rewind();
-}
+// The store is made at the first record taken (Take finds no room and makes the first block): a
+// set that never records, such as a serializer's spare ones, allocates nothing for its views.
+WorldChanges::WorldChanges() = default;
 
 WorldChanges::~WorldChanges() = default;
 
 void WorldChanges::Grow()
 {
     auto chunk = std::make_unique<Change[]>(ChunkSize);
+    // The views first: a failure leaves them larger and the store as it was, never a block whose
+    // records a view has no room for.
+    if (const std::size_t records = (_chunks.size() + 1) * ChunkSize; records > _viewRoom) {
+        const std::size_t room = std::max(records, 2 * _viewRoom);
+        _updated.RoomFor(room);
+        _added.RoomFor(room);
+        _destroyed.RoomFor(room);
+        _finalized.RoomFor(room);
+        _events.RoomFor(room);
+        _viewRoom = room;
+    }
     _chunks.push_back(std::move(chunk));
 }
 
@@ -192,8 +194,11 @@ void WorldChanges::Clear()
     }
     // One more than the version before: the records taken since the last Clear, and this one.
     _versionAtClear += static_cast<std::uint32_t>(_used) + 1;
-    _used = 0;
-    Rewind();
+    // With none taken, Take's place is still at the store's start, or there is no store yet.
+    if (_used != 0) {
+        _used = 0;
+        Rewind();
+    }
 }
 
 void WorldChanges::ThrowIndex(std::int32_t)

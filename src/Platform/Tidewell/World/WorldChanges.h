@@ -192,22 +192,19 @@ public:
                 ThrowModified();
         }
 
+        // The list has room for every record of the store (see RoomFor), and a record is listed
+        // once, after Take: an append is a store and a count, with no room to check.
         void Append(const Change& record)
         {
-            if (_count == _room)
-                GrowList();
             _records[_count++] = &record;
             ++_version;
         }
-        // Room for more records, out of line so that an append is a store and a count.
-        void GrowList();
+        void RoomFor(std::size_t records) { _records.resize(records); }
 
         const void* _store;
         // The first `_count` are the view's; the rest is room kept from earlier steps.
         std::vector<const Change*> _records;
         std::size_t _count = 0;
-        // _records.size(), kept apart so that an append compares two counts.
-        std::size_t _room = 0;
         std::uint32_t _version = 0;
     };
 
@@ -366,7 +363,7 @@ private:
         list.Append(record);
     }
     Change& RecordAt(std::size_t pos) const noexcept { return _chunks[pos / ChunkSize][pos % ChunkSize]; }
-    // One more block of records at the end of the store.
+    // One more block of records at the end of the store, and room in every view for all of them.
     void Grow();
     // The block after the one Take has filled (made when the store has none), out of line.
     void NextBlock();
@@ -391,6 +388,10 @@ private:
     ChangeIdList _destroyed{&_chunks};
     ChangeIdList _finalized{&_chunks};
     ChangeEventList _events{&_chunks};
+    // The records each view has room for, never fewer than the store holds: a view may list every
+    // record, so that its appends need no check. Doubled as the store outgrows it, as a list's own
+    // growth would be.
+    std::size_t _viewRoom = 0;
     // Version() right after the last Clear; each record taken since raises it by one.
     std::uint32_t _versionAtClear = 0;
 };

@@ -246,6 +246,55 @@ TEST(WorldChanges, RecordsOfManyBlocksStayInPlaceAndInOrder)
     }
 }
 
+// A view may list every record of its set: a set of one kind only, grown over many blocks, lists
+// each record in its view in order, before and after a clear, and in a set refilled longer.
+TEST(WorldChanges, ViewOfOneKindListsEveryRecordOfManyBlocks)
+{
+    const std::shared_ptr<WorldObject> card = Detached();
+    const std::shared_ptr<WorldEvent> hit = Sys::MakeShared<HitEvent>(nullptr);
+    struct Kind {
+        const char* name;
+        std::function<void(WorldChanges&, std::uint32_t)> add;
+        std::function<std::int32_t(const WorldChanges&)> count;
+        // Whether entry `at` of the view is the one added `at`-th.
+        std::function<bool(const WorldChanges&, std::int32_t)> listed;
+    };
+    const auto id = [](std::int32_t at) { return static_cast<std::uint32_t>(500 + at); };
+    const std::vector<Kind> kinds = {
+        {"added", [&](WorldChanges& set, std::uint32_t) { set.AddAdded(card); },
+         [](const WorldChanges& set) { return set.Added().Count(); },
+         [&](const WorldChanges& set, std::int32_t at) { return set.Added()[at] == card; }},
+        {"updated", [&](WorldChanges& set, std::uint32_t) { set.AddUpdated(std::shared_ptr<WorldObject>(card)); },
+         [](const WorldChanges& set) { return set.Updated().Count(); },
+         [&](const WorldChanges& set, std::int32_t at) { return set.Updated()[at] == card; }},
+        {"destroyed", [](WorldChanges& set, std::uint32_t value) { set.AddDestroyed(value); },
+         [](const WorldChanges& set) { return set.Destroyed().Count(); },
+         [&](const WorldChanges& set, std::int32_t at) { return set.Destroyed()[at] == id(at); }},
+        {"finalized", [](WorldChanges& set, std::uint32_t value) { set.AddFinalized(value); },
+         [](const WorldChanges& set) { return set.Finalized().Count(); },
+         [&](const WorldChanges& set, std::int32_t at) { return set.Finalized()[at] == id(at); }},
+        {"event", [&](WorldChanges& set, std::uint32_t) { set.AddEvent(hit); },
+         [](const WorldChanges& set) { return set.Events().Count(); },
+         [&](const WorldChanges& set, std::int32_t at) { return set.Events()[at] == hit; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        WorldChanges set;
+        for (const std::int32_t records : {9 * WorldChanges::DefaultCapacity + 1, 5, 17 * WorldChanges::DefaultCapacity}) {
+            SCOPED_TRACE(records);
+            for (std::int32_t at = 0; at < records; ++at)
+                kind.add(set, id(at));
+            ASSERT_EQ(kind.count(set), records);
+            ASSERT_EQ(set.Count(), records);
+            for (std::int32_t at = 0; at < records; ++at)
+                EXPECT_TRUE(kind.listed(set, at)) << at;
+            set.Clear();
+            EXPECT_EQ(kind.count(set), 0);
+        }
+    }
+    EXPECT_EQ(card.use_count(), 1) << "every record let go of its object";
+}
+
 // The walk by blocks visits exactly the records in use, each once, in overall order: counts on
 // either side of a block's end, and a set refilled shorter after a clear (whose later blocks still
 // hold records of the fill before).
