@@ -740,6 +740,12 @@ private:
     {
         return Do(command, Text([&what] { return what; }));
     }
+    // A fixed text, made a string only when something reads it: the turn's end, a wait and the
+    // loot's claim are most steps outside a card's play, and no step without a listener reads it.
+    bool Do(const CommandPtr& command, const char* what)
+    {
+        return Do(command, Text([what] { return std::string(what); }));
+    }
 
     // Sends the command as the player, steps the world once and reports the step.
     // `after` adds what the step did to the step's own lines.

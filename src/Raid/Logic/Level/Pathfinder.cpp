@@ -74,7 +74,6 @@ Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
                     _links.push_back(found);
         _linksStart.push_back(static_cast<std::int32_t>(_links.size()));
     }
-    FillShortestPaths();
 }
 
 std::int32_t Pathfinder::Find(const Location& location) const
@@ -95,7 +94,7 @@ std::int32_t Pathfinder::IndexOf(const Location& location) const
     return found;
 }
 
-void Pathfinder::FillShortestPaths()
+void Pathfinder::FillShortestPaths() const
 {
     // A breadth-first walk from every room. A corridor walked sets both its rooms one apart, and a
     // room reached sets its distance both ways, the lower of what it held and one past the room it
@@ -137,6 +136,10 @@ void Pathfinder::FillShortestPaths()
 
 std::int32_t Pathfinder::PathLength(const Location& src, const Location& dst) const
 {
+    // Filled at the first count asked for: only the level's generation counts corridors, and a
+    // level loaded or replicated never does. The table reads only the links, fixed at making.
+    if (_shortestPaths.empty())
+        FillShortestPaths();
     return _shortestPaths[static_cast<std::size_t>(IndexOf(src)) * _rooms.size() + static_cast<std::size_t>(IndexOf(dst))];
 }
 

@@ -162,7 +162,7 @@ private:
     // The rooms of the way by index, from dst back to src; false when there is none.
     bool FindNodes(const Location& src, const Location& dst, const Passability& passability,
                    std::vector<std::int32_t>& nodes) const;
-    void FillShortestPaths();
+    void FillShortestPaths() const;
 
     // The rooms by index, in the level's order, each once.
     std::vector<std::shared_ptr<Location>> _rooms;
@@ -178,8 +178,8 @@ private:
     // Each room's index by the room's address, open addressing with linear probing: every way
     // search and every corridor count asks for its rooms' indices.
     std::vector<std::pair<const Location*, std::int32_t>> _slots;
-    // The corridor count from room a to room b at [a * rooms + b].
-    std::vector<std::int32_t> _shortestPaths;
+    // The corridor count from room a to room b at [a * rooms + b]; empty until PathLength first asks.
+    mutable std::vector<std::int32_t> _shortestPaths;
 };
 
 } // namespace Raid
