@@ -1428,7 +1428,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                 return false;
             std::shared_ptr<Sys::Object> made = element.CreateObject();
             if (!ReadWhole<false>(*recordFields, element.FromObject(made.get()), nullptr, nullptr) ||
-                !Detail::StoreObject(c.Element(), elements[i], std::move(made)))
+                !Detail::StoreObject(c.Element(), elements[i], std::move(made), element))
                 return false;
         }
         return true;
@@ -1448,7 +1448,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                 return false;
             if (same)
                 c.SetBelowCount(container, i, held);
-            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
+            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value), element))
                 return false;
             continue;
         }
