@@ -915,7 +915,9 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
         bool read;
         const void* priorAddress = c && priorOwner ? field.Field->Address(priorOwner) : nullptr;
         switch (c ? c->Kind() : Sys::ContainerKind::None) {
-        case Sys::ContainerKind::List: read = ReadList(address, *type, field.UseFullPrecision, priorAddress); break;
+        case Sys::ContainerKind::List:
+            read = ReadListInternal(address, *type, field.UseFullPrecision, ListStart::Empty, priorAddress);
+            break;
         case Sys::ContainerKind::Dictionary:
             read = ReadDictionaryFrom(field.ScratchHome, address, *type, field.UseFullPrecision, priorAddress);
             break;
@@ -1089,7 +1091,8 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                         break;
                     }
                 }
-                read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, step.UseFullPrecision, priorStorage)
+                read = step.Op == ReadOp::List ? ReadListInternal(storage, *step.Type, step.UseFullPrecision,
+                                                                  ListStart::Empty, priorStorage)
                        : step.Op == ReadOp::Dictionary
                            ? ReadEmptyDictionary(step, storage) ||
                                  ReadDictionaryFrom(step.ScratchHome, storage, *step.Type, step.UseFullPrecision,
@@ -1428,7 +1431,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                 return false;
             std::shared_ptr<Sys::Object> made = element.CreateObject();
             if (!ReadWhole<false>(*recordFields, element.FromObject(made.get()), nullptr, nullptr) ||
-                !Detail::StoreObject(c.Element(), elements[i], std::move(made)))
+                !Detail::StoreObject(c.Element(), elements[i], std::move(made), element))
                 return false;
         }
         return true;
@@ -1448,7 +1451,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                 return false;
             if (same)
                 c.SetBelowCount(container, i, held);
-            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
+            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value), element))
                 return false;
             continue;
         }
@@ -1529,17 +1532,17 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
 
 bool Deserializer::ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    return ReadListInternal(list, listType, useFullPrecision, false);
+    return ReadListInternal(list, listType, useFullPrecision, ListStart::Clear);
 }
 
 bool Deserializer::ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior)
 {
-    return ReadListInternal(list, listType, useFullPrecision, false, prior);
+    return ReadListInternal(list, listType, useFullPrecision, ListStart::Clear, prior);
 }
 
 bool Deserializer::ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    return ReadListInternal(list, listType, useFullPrecision, true);
+    return ReadListInternal(list, listType, useFullPrecision, ListStart::Append);
 }
 
 // The element descriptor at the reader's position for a list or array of `type`: taken from the
@@ -1588,7 +1591,7 @@ template <class Check>
 }
 
 // Counts are bounded by the bytes left, so a damaged count cannot make a huge allocation.
-bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
+bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, ListStart from,
                                     const void* prior)
 {
     const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
@@ -1603,14 +1606,14 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     Reference reference = Reference::Unknown;
     if (!ReadListDescriptor(listType, *c, code, reference))
         return false;
-    if (!append)
+    if (from == ListStart::Clear)
         c->Clear(list);
     if (count == 0)
         return true;
     if (count > Remaining())
         return false;
-    // A list just cleared holds nothing.
-    const auto start = append ? static_cast<std::size_t>(c->Count(list)) : std::size_t{0};
+    // A list not appended to holds nothing here.
+    const auto start = from == ListStart::Append ? static_cast<std::size_t>(c->Count(list)) : std::size_t{0};
     c->Resize(list, start + static_cast<std::size_t>(count));
     if (code == TypeInfoCode::Empty)
         return true;
@@ -1665,7 +1668,7 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
         }
     }
     _position = start;
-    return ReadListInternal(list, listType, useFullPrecision, false, prior);
+    return ReadListInternal(list, listType, useFullPrecision, ListStart::Empty, prior);
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)

@@ -344,7 +344,10 @@ private:
         present = presence != 0;
         return true;
     }
-    bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
+    // What a list read does with what the list holds: clears it first, appends to it, or leaves it
+    // as it is, known to hold nothing (a read plan's, which asks, and ReadListOrLeave's).
+    enum class ListStart : std::uint8_t { Clear, Append, Empty };
+    bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, ListStart from,
                           const void* prior = nullptr);
     // ReadArray into an array known to be empty (a read plan's, which asks), left as it is rather
     // than cleared first.

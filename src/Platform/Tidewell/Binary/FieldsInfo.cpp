@@ -363,7 +363,8 @@ bool ReadResourceAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* sto
     std::shared_ptr<Resource> value;
     if (!r.Read(value, *step.Type))
         return false;
-    return Detail::StoreObject(*step.Ops, storage, std::move(value));
+    // The step's type is the storage's declared one, at hand without the call that asks for it.
+    return Detail::StoreObject(*step.Ops, storage, std::move(value), *step.Type);
 }
 
 // Containers are read into a new container of the field's type, which replaces the field's only
