@@ -1081,7 +1081,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
         made->OwnWalk = made->Walk;
         bool own = false;
         for (WriteStep& step : made->OwnWalk) {
-            if (step.Empty.For != planned)
+            if (step.Empty.For != planned && step.Kind != StepKind::FixedRun)
                 continue;
             step.Kind = Detail::OwnKindOf(step.Kind);
             own = true;

@@ -150,9 +150,9 @@ public:
     std::uintptr_t BoundInstance() const noexcept { return _boundInstance; }
     // Keeps the table's walk, once the table has a plan that writes from the root object; whether
     // it has. A table keeps its plan once made, and the entry forgets the walk with the table. The
-    // walk is the plan's OwnWalk where `containers`, the slots the writer the walk is kept for
-    // shares (Serializer::SharedContainers), are the ones its headers were planned for.
-    bool KeepWalk(const void* containers = nullptr) noexcept;
+    // walk is the plan's OwnWalk where `writer`, the one the walk is kept for, is one the own walk
+    // is for (of the slots its headers were planned for, without a reference filter).
+    bool KeepWalk(const Serializer* writer = nullptr) noexcept;
     // Where the world's registry keeps the entry's id, as its last look-up found it (-1 before):
     // the dirty check finds every object there first (Sys::Dictionary::FindFrom).
     std::int32_t& RegistrySlot() noexcept { return _registrySlot; }

@@ -88,6 +88,9 @@ enum class StepKind : std::uint8_t {
     OwnSpanList,
     OwnStoredCountDictionary,
     OwnStoredCountArray,
+    // A FixedRun of WritePlan::OwnWalk, whose writers have no reference filter to ask about a run
+    // that names objects: the run is stored after the check of the room alone.
+    OwnFixedRun,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -125,6 +128,7 @@ constexpr StepKind OwnKindOf(StepKind kind) noexcept
         case StepKind::SpanList: return StepKind::OwnSpanList;
         case StepKind::StoredCountDictionary: return StepKind::OwnStoredCountDictionary;
         case StepKind::StoredCountArray: return StepKind::OwnStoredCountArray;
+        case StepKind::FixedRun: return StepKind::OwnFixedRun;
         default: return unmarked;
         }
     }(static_cast<StepKind>(static_cast<std::uint8_t>(kind) & ~LastStepBit));
@@ -185,10 +189,11 @@ struct WritePlan {
     // FixedRun step: the walk WriteJoined takes. Its last step may be marked (LastOf), with an
     // unmarked copy of it and another End after the End.
     std::vector<WriteStep> Walk;
-    // The Walk again, its container steps whose empty header was planned (WriteStep::Empty) of
-    // their Own kinds, for a writer of the container slots the headers were planned for
-    // (OwnWalkFor): the walk the dirty check takes, once its writer is known to be one. Empty, and
-    // OwnWalkFor null, where the plan's writer planned no header.
+    // The Walk again, its runs' heads and its container steps whose empty header was planned
+    // (WriteStep::Empty) of their Own kinds, for a writer of the container slots the headers were
+    // planned for (OwnWalkFor) without a reference filter: the walk the dirty check takes, once its
+    // writer is known to be one. Empty, and OwnWalkFor null, where the plan's writer shares no
+    // slots or the own walk would be the Walk itself.
     std::vector<WriteStep> OwnWalk;
     const void* OwnWalkFor = nullptr;
     // Where the instance lies from its root object, for a class of the root object type: fixed
@@ -329,11 +334,13 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
 }
 
-// A FixedRun step and its run, `step` left at the last step walked.
+// A FixedRun step and its run, `step` left at the last step walked. `Own`: an OwnFixedRun, whose
+// writer has no filter.
+template <bool Own = false>
 [[gnu::always_inline]] inline void WriteFixedRun(const WriteStep*& step, std::uintptr_t instance, Serializer& w)
 {
     const WriteStep& head = *step;
-    if (head.RunNamesObjects && w.FiltersReferences())
+    if (!Own && head.RunNamesObjects && w.FiltersReferences())
         return;
     // Where the run does not fit, its steps are walked one by one, and fail where the buffer ends.
     if (!w.HasRoomFor(head.Size))
@@ -528,6 +535,11 @@ template <bool WithEnds = false>
         if constexpr (WithEnds)
             MarkedInWalkOnly();
         WriteStoredCountArray<true>(step, at, w);
+        return true;
+    case StepKind::OwnFixedRun:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        WriteFixedRun<true>(walked, instance, w);
         return true;
     case StepKind::StoredEnds:
     case StepKind::StoredEndsWords4:
