@@ -1077,6 +1077,21 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
         made->Walk.push_back(last);
         made->Walk.push_back(end);
     }
+    // Every header the plan holds was planned by `writer`, for the slots it shares.
+    if (const void* planned = writer.SharedContainers()) {
+        made->OwnWalk = made->Walk;
+        bool own = false;
+        for (WriteStep& step : made->OwnWalk) {
+            if (step.Empty.For != planned && step.Kind != StepKind::FixedRun)
+                continue;
+            step.Kind = Detail::OwnKindOf(step.Kind);
+            own = true;
+        }
+        if (own)
+            made->OwnWalkFor = planned;
+        else
+            made->OwnWalk.clear();
+    }
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);

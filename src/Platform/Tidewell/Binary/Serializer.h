@@ -396,13 +396,21 @@ public:
     // The header where it is this writer's and its bytes fit; false, nothing written, else.
     [[gnu::always_inline]] bool TryPutEmpty(const EmptyHeader& header) noexcept
     {
+        return header.For == _sharedContainers && TryPutOwnEmpty(header);
+    }
+    // The same for a header known to be this writer's (planned for the container slots it shares).
+    [[gnu::always_inline]] bool TryPutOwnEmpty(const EmptyHeader& header) noexcept
+    {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (header.For != _sharedContainers || _bufferSize.Value - at < sizeof(header.Bytes))
+        if (_bufferSize.Value - at < sizeof(header.Bytes))
             return false;
         std::memcpy(_buffer.data() + at, header.Bytes.data(), sizeof(header.Bytes));
         _position.Value += header.Size;
         return true;
     }
+    // The container slots this writer shares (ShareContainerSlots), which the empty headers a
+    // plan holds were planned for: null for none.
+    const void* SharedContainers() const noexcept { return _sharedContainers; }
 
 private:
     // What a reference to a type is written as when every instance of the type is a world object

@@ -618,12 +618,14 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     Store(step, writer.Data(), 0, writer.Position(), true);
 }
 
-bool WorldObjectSnapshot::KeepWalk() noexcept
+bool WorldObjectSnapshot::KeepWalk(const Serializer* writer) noexcept
 {
     const Detail::WritePlan* plan = _info ? _info->Plan() : nullptr;
     if (!plan || !plan->FromObject)
         return false;
-    _walk = plan->Walk.data();
+    const bool own = writer && plan->OwnWalkFor && writer->SharedContainers() == plan->OwnWalkFor &&
+                     !writer->FiltersReferences();
+    _walk = own ? plan->OwnWalk.data() : plan->Walk.data();
     _instanceOffset = plan->ObjectOffset;
     const Sys::Object* root = _objectAddress;
     _boundInstance = root ? reinterpret_cast<std::uintptr_t>(root) + _instanceOffset : 0;

@@ -139,7 +139,7 @@ public:
     }
 
     std::uint32_t Id() const noexcept { return _id; }
-    // The walk of the table's write plan (Detail::WritePlan::Walk) and where an instance lies from
+    // The walk of the table's write plan (Detail::WritePlan::Walk, or its OwnWalk) and where an instance lies from
     // its root object, once KeepWalk found them; null before, and from the entry's mark as removed
     // on (KeepWalk finds it again should the mark be taken back). Kept here because the dirty check
     // writes every object at every step, and the plan is two loads away behind the table; the
@@ -149,8 +149,10 @@ public:
     // Where the bound object's instance lies, with a walk kept: what the walk writes it from.
     std::uintptr_t BoundInstance() const noexcept { return _boundInstance; }
     // Keeps the table's walk, once the table has a plan that writes from the root object; whether
-    // it has. A table keeps its plan once made, and the entry forgets the walk with the table.
-    bool KeepWalk() noexcept;
+    // it has. A table keeps its plan once made, and the entry forgets the walk with the table. The
+    // walk is the plan's OwnWalk where `writer`, the one the walk is kept for, is one the own walk
+    // is for (of the slots its headers were planned for, without a reference filter).
+    bool KeepWalk(const Serializer* writer = nullptr) noexcept;
     // Where the world's registry keeps the entry's id, as its last look-up found it (-1 before):
     // the dirty check finds every object there first (Sys::Dictionary::FindFrom).
     std::int32_t& RegistrySlot() noexcept { return _registrySlot; }

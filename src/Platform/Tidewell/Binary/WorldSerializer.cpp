@@ -889,7 +889,7 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
             if (snapshot.IsRemoved() || snapshot.Info() == nullptr)
                 continue;
             // A table without a walk is written by its table, out of the walk's way.
-            if (!snapshot.KeepWalk()) {
+            if (!snapshot.KeepWalk(&writer)) {
                 if (!CheckUnwalked(snapshot, step))
                     continue;
                 checked = true;

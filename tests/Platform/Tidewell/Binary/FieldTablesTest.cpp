@@ -14,6 +14,7 @@
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
 using namespace BinaryTest;
@@ -1083,6 +1084,102 @@ SYS_DEFINE_TYPE(RunBeforeADictionary, "BinaryTest.RunBeforeADictionary")
     t.Field("_leader", &RunBeforeADictionary::_leader).NonPublic().SerializeField();
     t.Field("_c", &RunBeforeADictionary::_c).NonPublic().SerializeField();
     t.Field("_last", &RunBeforeADictionary::_last).NonPublic().SerializeField();
+}
+
+// A plan made by a writer of shared container slots has an own walk for the dirty check's writer:
+// its runs' heads, and its container steps whose empty header was planned, are of their Own kinds,
+// which store them without asking the writer's reference filter or whose the header is. For a
+// writer of those slots without a filter it writes what the plan's walk writes, at every room
+// (failing where that one fails, having written the same), and a snapshot keeps it only for such a
+// writer. A plan made by a writer of no shared slots has none.
+TEST(BinaryFieldTables, AnOwnWalkWritesWhatTheWalkWritesAtEveryRoom)
+{
+    namespace Detail = Tidewell::Binary::Detail;
+    for (const bool share : {true, false}) {
+        UnitFixture f;
+        f.share = share;
+        for (const Sys::TypeInfo* type : {&TypeOf<EndsInList>(), &TypeOf<EndsInArray>(), &TypeOf<EndsInDictionary>(),
+                                          &TypeOf<RunOfFour>()})
+            f.registry->RegisterComplexType(*type);
+        ASSERT_FALSE(f.registry->HasErrors());
+        auto leader = f.MakeUnit();
+        auto some = f.Object<Bag>(61);
+        some->_weights = {0.5f};
+        some->_units = {leader};
+        some->_scores.Add(leader, 3);
+        auto list = f.Object<EndsInList>(71);
+        auto array = f.Object<EndsInArray>(72);
+        array->_last = Sys::Array<std::int32_t>{7, -8};
+        auto dictionary = f.Object<EndsInDictionary>(73);
+        auto run = f.Object<RunOfFour>(74);
+        run->_name = "ab";
+        run->_a = 3;
+        run->_card = f.card;
+        run->_leader = leader;
+        const std::shared_ptr<Tidewell::WorldObject> objects[] = {f.Object<Bag>(60), some, list, array, dictionary, run};
+        for (const auto& held : objects) {
+            const Tidewell::WorldObject& object = *held;
+            const std::string name = object.GetType().Name() + " " + std::to_string(object.Id()) +
+                                     (share ? " shared" : " unshared");
+            const auto& table = f.Table(object.GetType());
+            Tidewell::Binary::WorldObjectSnapshot entry;
+            const auto keep = [&](const Serializer& writer) {
+                entry.Set(object.Id(), &table, 0);
+                entry.BindObject(held);
+                return entry.KeepWalk(&writer);
+            };
+            Serializer first = f.Writer();
+            entry.Set(object.Id(), &table, 0);
+            entry.BindObject(held);
+            entry.Serialize(1, object, first);
+            const Detail::WritePlan& plan = *table.Plan();
+            ASSERT_TRUE(keep(first)) << name;
+            if (!share) {
+                EXPECT_TRUE(plan.OwnWalk.empty()) << name;
+                EXPECT_EQ(plan.OwnWalkFor, nullptr) << name;
+                EXPECT_EQ(entry.Walk(), plan.Walk.data()) << name;
+                continue;
+            }
+            EXPECT_EQ(plan.OwnWalkFor, first.SharedContainers()) << name;
+            EXPECT_EQ(entry.Walk(), plan.OwnWalk.data()) << name;
+            ASSERT_EQ(plan.OwnWalk.size(), plan.Walk.size()) << name;
+            EXPECT_FALSE(std::equal(plan.Walk.begin(), plan.Walk.end(), plan.OwnWalk.begin(),
+                                    [](const Detail::WriteStep& a, const Detail::WriteStep& b) { return a.Kind == b.Kind; }))
+                << name;
+            // Neither a writer of no shared slots nor one with a filter is one the own walk is for.
+            Serializer filtered = f.Writer();
+            filtered.SetReferenceFilter([](const Tidewell::WorldObject&) { return false; });
+            f.share = false;
+            const Serializer unshared = f.Writer();
+            f.share = true;
+            for (const Serializer* other : std::array<const Serializer*, 2>{&filtered, &unshared}) {
+                ASSERT_TRUE(keep(*other)) << name;
+                EXPECT_EQ(entry.Walk(), plan.Walk.data()) << name;
+            }
+            const Sys::Object& root = object;
+            const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&root) + plan.ObjectOffset;
+            const auto walk = [&](const Detail::WriteStep* steps, std::uint32_t room, bool& failed) {
+                Serializer w = f.Writer(true, room);
+                failed = false;
+                try {
+                    Detail::WriteWalk(steps, instance, w);
+                } catch (const Sys::IndexOutOfRangeException&) {
+                    failed = true;
+                }
+                return Written(w);
+            };
+            bool failed = false;
+            const Bytes expected = walk(plan.Walk.data(), 1 << 12, failed);
+            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+                bool walkFailed = false;
+                bool ownFailed = false;
+                const Bytes walked = walk(plan.Walk.data(), room, walkFailed);
+                EXPECT_EQ(walk(plan.OwnWalk.data(), room, ownFailed), walked) << name << " room " << room;
+                EXPECT_EQ(ownFailed, walkFailed) << name << " room " << room;
+                EXPECT_EQ(walkFailed, room < expected.size()) << name << " room " << room;
+            }
+        }
+    }
 }
 
 // A run of fixed fields stored at once ends where its bytes do, at its own last step: the walk

@@ -82,6 +82,15 @@ enum class StepKind : std::uint8_t {
     StoredEnds,
     StoredEndsWords4,
     StoredEndsWords8,
+    // A SpanList or StoredCount step of WritePlan::OwnWalk, whose empty header was planned for the
+    // container slots of every writer that takes that walk: the header is stored after the check
+    // of the room alone, without the test of whose it is at every empty container.
+    OwnSpanList,
+    OwnStoredCountDictionary,
+    OwnStoredCountArray,
+    // A FixedRun of WritePlan::OwnWalk, whose writers have no reference filter to ask about a run
+    // that names objects: the run is stored after the check of the room alone.
+    OwnFixedRun,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -109,6 +118,21 @@ constexpr bool EndsWalkMarked(StepKind kind) noexcept
     case StepKind::StoredCountArray: return true;
     default: return false;
     }
+}
+// The kind a step of WritePlan::Walk takes in WritePlan::OwnWalk, its mark kept.
+constexpr StepKind OwnKindOf(StepKind kind) noexcept
+{
+    const auto mark = static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) & LastStepBit);
+    const auto own = [](StepKind unmarked) {
+        switch (unmarked) {
+        case StepKind::SpanList: return StepKind::OwnSpanList;
+        case StepKind::StoredCountDictionary: return StepKind::OwnStoredCountDictionary;
+        case StepKind::StoredCountArray: return StepKind::OwnStoredCountArray;
+        case StepKind::FixedRun: return StepKind::OwnFixedRun;
+        default: return unmarked;
+        }
+    }(static_cast<StepKind>(static_cast<std::uint8_t>(kind) & ~LastStepBit));
+    return static_cast<StepKind>(static_cast<std::uint8_t>(own) | mark);
 }
 
 struct WriteStep {
@@ -165,6 +189,13 @@ struct WritePlan {
     // FixedRun step: the walk WriteJoined takes. Its last step may be marked (LastOf), with an
     // unmarked copy of it and another End after the End.
     std::vector<WriteStep> Walk;
+    // The Walk again, its runs' heads and its container steps whose empty header was planned
+    // (WriteStep::Empty) of their Own kinds, for a writer of the container slots the headers were
+    // planned for (OwnWalkFor) without a reference filter: the walk the dirty check takes, once its
+    // writer is known to be one. Empty, and OwnWalkFor null, where the plan's writer shares no
+    // slots or the own walk would be the Walk itself.
+    std::vector<WriteStep> OwnWalk;
+    const void* OwnWalkFor = nullptr;
     // Where the instance lies from its root object, for a class of the root object type: fixed
     // for an object of exactly the table's type, so that writing an object needs no cast.
     bool FromObject = false;
@@ -303,11 +334,13 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
 }
 
-// A FixedRun step and its run, `step` left at the last step walked.
+// A FixedRun step and its run, `step` left at the last step walked. `Own`: an OwnFixedRun, whose
+// writer has no filter.
+template <bool Own = false>
 [[gnu::always_inline]] inline void WriteFixedRun(const WriteStep*& step, std::uintptr_t instance, Serializer& w)
 {
     const WriteStep& head = *step;
-    if (head.RunNamesObjects && w.FiltersReferences())
+    if (!Own && head.RunNamesObjects && w.FiltersReferences())
         return;
     // Where the run does not fit, its steps are walked one by one, and fail where the buffer ends.
     if (!w.HasRoomFor(head.Size))
@@ -350,11 +383,12 @@ const T& StorageAt(std::uintptr_t at) noexcept
         *fieldEnds++ = start + step.RunEnds[i];
 }
 
-// An empty container's header, from its step where the plan holds it for this writer.
-template <Sys::ContainerKind Kind>
+// An empty container's header, from its step where the plan holds it for this writer (known to,
+// for an Own step).
+template <Sys::ContainerKind Kind, bool Own = false>
 [[gnu::always_inline]] inline void WriteEmpty(const WriteStep& step, Serializer& w)
 {
-    if (!w.TryPutEmpty(step.Empty))
+    if (!(Own ? w.TryPutOwnEmpty(step.Empty) : w.TryPutEmpty(step.Empty)))
         w.WriteEmptyInline<Kind>(*step.Type, step.ContainerSet);
 }
 
@@ -367,18 +401,69 @@ template <Sys::ContainerKind Kind>
     return true;
 }
 
+// A marked last span: its empty header and the end, or its unmarked copy.
+template <bool Own>
+[[gnu::always_inline]] inline bool WriteMarkedSpanList(const WriteStep*& walked, const WriteStep& step,
+                                                       std::uintptr_t at, Serializer& w)
+{
+    std::uintptr_t ends[2];
+    std::memcpy(ends, reinterpret_cast<const void*>(at), sizeof(ends));
+    if (ends[0] != ends[1])
+        return WriteMarkedCopy(walked);
+    WriteEmpty<Sys::ContainerKind::List, Own>(step, w);
+    return false;
+}
+
 // A marked last container of a stored count: its empty header and the end, or its unmarked copy.
-template <Sys::ContainerKind Kind>
+template <Sys::ContainerKind Kind, bool Own = false>
 [[gnu::always_inline]] inline bool WriteMarkedStoredCount(const WriteStep*& walked, const WriteStep& step,
                                                           std::uintptr_t at, Serializer& w)
 {
     if (Sys::CountLayout::StoredCount(reinterpret_cast<const void*>(at), step.CountWord) != 0)
         return WriteMarkedCopy(walked);
-    WriteEmpty<Kind>(step, w);
+    WriteEmpty<Kind, Own>(step, w);
     return false;
 }
 
-// The walk with field ends holds no marked step: its dispatch needs none of their code.
+// The container steps of a stored count or span: the count read in place, and an empty one's
+// header from the step (an Own step's known to be the writer's).
+template <bool Own>
+[[gnu::always_inline]] inline void WriteSpanList(const WriteStep& step, std::uintptr_t at, Serializer& w)
+{
+    const auto list = reinterpret_cast<const void*>(at);
+    // An empty span's ends are one address: its header alone, without its count worked out.
+    std::uintptr_t ends[2];
+    std::memcpy(ends, list, sizeof(ends));
+    if (ends[0] == ends[1]) {
+        WriteEmpty<Sys::ContainerKind::List, Own>(step, w);
+        return;
+    }
+    w.WriteSpanListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
+                          Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
+}
+
+template <bool Own>
+[[gnu::always_inline]] inline void WriteStoredCountDictionary(const WriteStep& step, std::uintptr_t at, Serializer& w)
+{
+    const auto dictionary = reinterpret_cast<const void*>(at);
+    if (const std::int32_t count = Sys::CountLayout::StoredCount(dictionary, step.CountWord); count != 0)
+        w.WriteCountedDictionaryInline(dictionary, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
+    else
+        WriteEmpty<Sys::ContainerKind::Dictionary, Own>(step, w);
+}
+
+template <bool Own>
+[[gnu::always_inline]] inline void WriteStoredCountArray(const WriteStep& step, std::uintptr_t at, Serializer& w)
+{
+    const auto array = reinterpret_cast<const void*>(at);
+    if (const std::int32_t count = Sys::CountLayout::StoredCount(array, step.CountWord); count != 0)
+        w.WriteCountedArrayInline(array, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
+    else
+        WriteEmpty<Sys::ContainerKind::Array, Own>(step, w);
+}
+
+// The walk with field ends holds no marked step and no Own one: its dispatch needs none of their
+// code.
 [[gnu::always_inline]] inline void MarkedInWalkOnly() noexcept
 {
 #if defined(__GNUC__) || defined(__clang__)
@@ -412,16 +497,10 @@ template <bool WithEnds = false>
             MarkedInWalkOnly();
         w.Write(Load<std::uint32_t>(at));
         return false;
-    case LastOf(StepKind::SpanList): {
+    case LastOf(StepKind::SpanList):
         if constexpr (WithEnds)
             MarkedInWalkOnly();
-        std::uintptr_t ends[2];
-        std::memcpy(ends, reinterpret_cast<const void*>(at), sizeof(ends));
-        if (ends[0] != ends[1])
-            return WriteMarkedCopy(walked);
-        WriteEmpty<Sys::ContainerKind::List>(step, w);
-        return false;
-    }
+        return WriteMarkedSpanList<false>(walked, step, at, w);
     case LastOf(StepKind::StoredCountDictionary):
         if constexpr (WithEnds)
             MarkedInWalkOnly();
@@ -430,6 +509,38 @@ template <bool WithEnds = false>
         if constexpr (WithEnds)
             MarkedInWalkOnly();
         return WriteMarkedStoredCount<Sys::ContainerKind::Array>(walked, step, at, w);
+    case LastOf(StepKind::OwnSpanList):
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        return WriteMarkedSpanList<true>(walked, step, at, w);
+    case LastOf(StepKind::OwnStoredCountDictionary):
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        return WriteMarkedStoredCount<Sys::ContainerKind::Dictionary, true>(walked, step, at, w);
+    case LastOf(StepKind::OwnStoredCountArray):
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        return WriteMarkedStoredCount<Sys::ContainerKind::Array, true>(walked, step, at, w);
+    case StepKind::OwnSpanList:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        WriteSpanList<true>(step, at, w);
+        return true;
+    case StepKind::OwnStoredCountDictionary:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        WriteStoredCountDictionary<true>(step, at, w);
+        return true;
+    case StepKind::OwnStoredCountArray:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        WriteStoredCountArray<true>(step, at, w);
+        return true;
+    case StepKind::OwnFixedRun:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        WriteFixedRun<true>(walked, instance, w);
+        return true;
     case StepKind::StoredEnds:
     case StepKind::StoredEndsWords4:
     case StepKind::StoredEndsWords8:
@@ -481,35 +592,9 @@ template <bool WithEnds = false>
         w.WriteWords32ListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
                                  step.ContainerSet);
         return true;
-    case StepKind::SpanList: {
-        const auto list = reinterpret_cast<const void*>(at);
-        // An empty span's ends are one address: its header alone, without its count worked out.
-        std::uintptr_t ends[2];
-        std::memcpy(ends, list, sizeof(ends));
-        if (ends[0] == ends[1]) {
-            WriteEmpty<Sys::ContainerKind::List>(step, w);
-            return true;
-        }
-        w.WriteSpanListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
-                              Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
-        return true;
-    }
-    case StepKind::StoredCountDictionary: {
-        const auto dictionary = reinterpret_cast<const void*>(at);
-        if (const std::int32_t count = Sys::CountLayout::StoredCount(dictionary, step.CountWord); count != 0)
-            w.WriteCountedDictionaryInline(dictionary, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
-        else
-            WriteEmpty<Sys::ContainerKind::Dictionary>(step, w);
-        return true;
-    }
-    case StepKind::StoredCountArray: {
-        const auto array = reinterpret_cast<const void*>(at);
-        if (const std::int32_t count = Sys::CountLayout::StoredCount(array, step.CountWord); count != 0)
-            w.WriteCountedArrayInline(array, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
-        else
-            WriteEmpty<Sys::ContainerKind::Array>(step, w);
-        return true;
-    }
+    case StepKind::SpanList: WriteSpanList<false>(step, at, w); return true;
+    case StepKind::StoredCountDictionary: WriteStoredCountDictionary<false>(step, at, w); return true;
+    case StepKind::StoredCountArray: WriteStoredCountArray<false>(step, at, w); return true;
     case StepKind::Dictionary:
         w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
                                 step.ContainerSet, true);
