@@ -353,8 +353,11 @@ bool WorldObjects::LeaveOutHeldByMask(const WorldChanges& holder, const std::vec
     };
     // Until every live candidate is found held (the common case ends early).
     for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
-        for (std::int32_t i = 0, count = list->Count(); i < count && held != alive; ++i)
-            mark((*list)[i]);
+        for (const std::shared_ptr<WorldObject>& record : *list) {
+            if (held == alive)
+                break;
+            mark(record);
+        }
     }
     if (held == 0)
         return false;
