@@ -336,11 +336,12 @@ bool WorldObjects::LeaveOutHeldByMask(const WorldChanges& holder, const std::vec
     if (alive == 0)
         return false;
     Mask held = 0;
+    // Whether every live candidate is held now, asked only where a record holds one.
     const auto mark = [&](const std::shared_ptr<WorldObject>& record) {
         // What the registry lets go of is destroyed or dropped by a reset, so a record of an object
         // neither destroyed nor finalized holds no candidate (most records of a step).
         if (!record || !HasAnyFlag(record->SFlags(), ESystemFlags::Destroyed | ESystemFlags::Finalized))
-            return;
+            return false;
         // The same owner as well as the same address: only a record that shares the candidate's
         // own count is one of its owners. The address as the reference stores it, with no owner
         // taken and let go of.
@@ -350,15 +351,17 @@ bool WorldObjects::LeaveOutHeldByMask(const WorldChanges& holder, const std::vec
             if (Sys::Detail::StoredPointerOf(entry) == record.get() && Sys::SameOwner(record, entry))
                 held |= Mask{1} << at;
         }
+        return held == alive;
     };
     // Until every live candidate is found held (the common case ends early).
-    for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
-        for (const std::shared_ptr<WorldObject>& record : *list) {
-            if (held == alive)
-                break;
-            mark(record);
+    [&] {
+        for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
+            for (const std::shared_ptr<WorldObject>& record : *list) {
+                if (mark(record))
+                    return;
+            }
         }
-    }
+    }();
     if (held == 0)
         return false;
     // In the candidates' order.
