@@ -147,15 +147,18 @@ void WorldObjects::Sync(WorldChanges* changes)
     // the kind of a record handed over, which is not reset: a free record's kind is set when it is
     // taken, and only pending ones are read.
     std::size_t holding = 0;
+    // The pending list's places, read again only after a hook has run: nothing else the walk calls
+    // records a change, so the list moves only there.
+    Change** records = _records.data();
     const auto hold = [&](std::size_t at) {
         if (holding != at)
-            std::swap(_records[holding], _records[at]);
+            std::swap(records[holding], records[at]);
         ++holding;
     };
     // One walk with a change set and one without, so that a record's path tests neither.
     const auto walk = [&]<bool Report>() {
         for (std::size_t i = 0; i < pending; ++i) {
-            Change& record = *_records[i];
+            Change& record = *records[i];
             WorldObject* obj = record.Object.get();
             // Changed objects and events make most records: each is told by one test, ahead of
             // the table of the rest.
@@ -200,6 +203,7 @@ void WorldObjects::Sync(WorldChanges* changes)
                     changes->AddDestroyed(obj->Id());
                 obj->ClearFlag(ESystemFlags::Added);
                 Detail::ObjectAccess::OnDispose(*obj);
+                records = _records.data();
                 _objects.Remove(obj->Id());
                 // Made in place from the record's owner: a weak reference made first and moved
                 // in went through a call of the list's, and had its own end to run after.
