@@ -147,15 +147,18 @@ void WorldObjects::Sync(WorldChanges* changes)
     // the kind of a record handed over, which is not reset: a free record's kind is set when it is
     // taken, and only pending ones are read.
     std::size_t holding = 0;
+    // The pending list's places, read again only after a hook has run: nothing else the walk calls
+    // records a change, so the list moves only there.
+    Change** records = _records.data();
     const auto hold = [&](std::size_t at) {
         if (holding != at)
-            std::swap(_records[holding], _records[at]);
+            std::swap(records[holding], records[at]);
         ++holding;
     };
     // One walk with a change set and one without, so that a record's path tests neither.
     const auto walk = [&]<bool Report>() {
         for (std::size_t i = 0; i < pending; ++i) {
-            Change& record = *_records[i];
+            Change& record = *records[i];
             WorldObject* obj = record.Object.get();
             // Changed objects and events make most records: each is told by one test, ahead of
             // the table of the rest.
@@ -200,6 +203,7 @@ void WorldObjects::Sync(WorldChanges* changes)
                     changes->AddDestroyed(obj->Id());
                 obj->ClearFlag(ESystemFlags::Added);
                 Detail::ObjectAccess::OnDispose(*obj);
+                records = _records.data();
                 _objects.Remove(obj->Id());
                 // Made in place from the record's owner: a weak reference made first and moved
                 // in went through a call of the list's, and had its own end to run after.
@@ -336,11 +340,12 @@ bool WorldObjects::LeaveOutHeldByMask(const WorldChanges& holder, const std::vec
     if (alive == 0)
         return false;
     Mask held = 0;
+    // Whether every live candidate is held now, asked only where a record holds one.
     const auto mark = [&](const std::shared_ptr<WorldObject>& record) {
         // What the registry lets go of is destroyed or dropped by a reset, so a record of an object
         // neither destroyed nor finalized holds no candidate (most records of a step).
         if (!record || !HasAnyFlag(record->SFlags(), ESystemFlags::Destroyed | ESystemFlags::Finalized))
-            return;
+            return false;
         // The same owner as well as the same address: only a record that shares the candidate's
         // own count is one of its owners. The address as the reference stores it, with no owner
         // taken and let go of.
@@ -350,12 +355,17 @@ bool WorldObjects::LeaveOutHeldByMask(const WorldChanges& holder, const std::vec
             if (Sys::Detail::StoredPointerOf(entry) == record.get() && Sys::SameOwner(record, entry))
                 held |= Mask{1} << at;
         }
+        return held == alive;
     };
     // Until every live candidate is found held (the common case ends early).
-    for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
-        for (std::int32_t i = 0, count = list->Count(); i < count && held != alive; ++i)
-            mark((*list)[i]);
-    }
+    [&] {
+        for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
+            for (const std::shared_ptr<WorldObject>& record : *list) {
+                if (mark(record))
+                    return;
+            }
+        }
+    }();
     if (held == 0)
         return false;
     // In the candidates' order.

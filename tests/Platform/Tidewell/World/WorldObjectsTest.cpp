@@ -26,9 +26,30 @@ public:
     ~LateMarker() override { MakeDirty(); }
 };
 
+// A card that marks another changed as the synchronisation disposes of it.
+class DisposeMarker : public WorldTest::Card {
+    SYS_OBJECT(DisposeMarker)
+
+public:
+    explicit DisposeMarker(Sys::Blank b) noexcept : Card(b) {}
+    explicit DisposeMarker(Tidewell::IWorld& world) : Card(world) {}
+    Tidewell::WorldObject* marks = nullptr;
+    void OnDispose() override
+    {
+        Card::OnDispose();
+        if (marks != nullptr)
+            marks->MakeDirty();
+    }
+};
+
 } // namespace RegistryTest
 
 SYS_DEFINE_TYPE(RegistryTest::LateMarker, "RegistryTest.LateMarker")
+{
+    t.Module("RegistryTest").Base<WorldTest::Card>();
+}
+
+SYS_DEFINE_TYPE(RegistryTest::DisposeMarker, "RegistryTest.DisposeMarker")
 {
     t.Module("RegistryTest").Base<WorldTest::Card>();
 }
@@ -242,6 +263,47 @@ TEST(WorldObjects, AnEndOfLifeThatTakesANewRecordAtTheSynchronisation)
         ASSERT_EQ(ended.size(), static_cast<std::size_t>(Records));
         for (std::int32_t i = 0; i < Records; ++i)
             EXPECT_EQ(ended[static_cast<std::size_t>(i)], i);
+        EXPECT_EQ(registry.Acquired(), 1);
+        EXPECT_EQ(s.Step(), "Updated 3");
+        EXPECT_EQ(registry.Acquired(), 0);
+    }
+}
+
+// The same in a reported step, where the end of life is a disposal that records while every
+// record is in use: the records after it are still reported, in their order, and the new record
+// waits for the next step.
+TEST(WorldObjects, ADisposalThatTakesANewRecordInAReportedStep)
+{
+    constexpr std::int32_t Records = 256;
+    for (const std::int32_t disposing : {0, 100, Records - 1}) {
+        SCOPED_TRACE("disposal at " + std::to_string(disposing));
+        Settled s;
+        auto& registry = s.world.Stub().Registry();
+        auto marker = MakeObject<RegistryTest::DisposeMarker>(s.world.Stub());
+        EXPECT_EQ(s.Step(), "Added 4");
+        marker->marks = &s.card(1);
+        for (std::int32_t i = 0; i < Records; ++i) {
+            if (i == disposing)
+                marker->Destroy();
+            else
+                s.world.Stub().SendEvent(Sys::MakeShared<WorldTest::HitEvent>(nullptr, i));
+        }
+        EXPECT_EQ(registry.Acquired(), Records);
+        s.changes.Clear();
+        s.world.DoStep(&s.changes);
+        EXPECT_EQ(marker->disposeCalls, 1);
+        ASSERT_EQ(s.changes.Count(), Records);
+        for (std::int32_t i = 0; i < Records; ++i) {
+            SCOPED_TRACE(i);
+            const Change& record = s.changes[i];
+            if (i == disposing) {
+                EXPECT_EQ(record.Type, Change::EType::Destroyed);
+                EXPECT_EQ(record.Id, 4u);
+            } else {
+                ASSERT_EQ(record.Type, Change::EType::Event);
+                EXPECT_EQ(static_cast<const WorldTest::HitEvent&>(*record.Event).amount, i);
+            }
+        }
         EXPECT_EQ(registry.Acquired(), 1);
         EXPECT_EQ(s.Step(), "Updated 3");
         EXPECT_EQ(registry.Acquired(), 0);
