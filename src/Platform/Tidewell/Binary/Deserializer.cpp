@@ -1075,7 +1075,8 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                             _position += 4;
                             TypeInfoCode code;
                             Reference reference = Reference::Unknown;
-                            read = ReadListDescriptor(*step.Type, *step.Container, code, reference);
+                            const Sys::TypeInfo* element;
+                            read = ReadListDescriptor(*step.Type, *step.Container, code, reference, element);
                             if (read)
                                 *leftAsHeld |= std::uint64_t{1} << i;
                             break;
@@ -1356,8 +1357,9 @@ private:
 
 // Fills the elements [start, start + count), which the container already holds, new (made by its
 // resize).
-bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
-                                TypeInfoCode code, bool useFullPrecision, const void* prior, Reference known)
+bool Deserializer::ReadElements(const Sys::ContainerInfo& c, const Sys::TypeInfo& element, void* container,
+                                std::size_t start, std::int32_t count, TypeInfoCode code, bool useFullPrecision,
+                                const void* prior, Reference known)
 {
     const TypeInfoCode kind = KindOf(code);
     const std::size_t end = start + static_cast<std::size_t>(count);
@@ -1392,7 +1394,6 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         }
         return true;
     }
-    const Sys::TypeInfo& element = c.ElementType();
     const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Sys::FieldStorage::Value &&
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
@@ -1404,7 +1405,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                          element.IsValueType();
     const FieldsInfo* recordFields = nullptr;
     if (reference == Reference::WorldObject)
-        return ReadObjectElements(c, container, start, count);
+        return ReadObjectElements(c, element, container, start, count);
     const std::size_t priorEnd =
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     const ElementsOf priorElements(c, prior);
@@ -1497,7 +1498,8 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
 // prior holds there is stored as any other: the resolver's owner is taken over, where a copy of
 // the prior's would be counted up and the resolver's let go of. Each is stored with the cast of
 // the element before kept for the next: the cast is the same for every object of one C++ class.
-[[gnu::always_inline]] inline bool Deserializer::ReadObjectElements(const Sys::ContainerInfo& c, void* container,
+[[gnu::always_inline]] inline bool Deserializer::ReadObjectElements(const Sys::ContainerInfo& c,
+                                                                    const Sys::TypeInfo& element, void* container,
                                                                     std::size_t start, std::int32_t count)
 {
     if (count == 0)
@@ -1505,7 +1507,6 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const Nesting nesting(*this);
     if (nesting.TooDeep())
         return false;
-    const Sys::TypeInfo& element = c.ElementType();
     const Sys::StorageOps& ops = c.Element();
     Detail::KeptCast kept;
     const auto readInto = [&](void* storage) __attribute__((always_inline)) {
@@ -1552,7 +1553,8 @@ bool Deserializer::ReadListAppend(void* list, const Sys::TypeInfo& listType, boo
 template <class Check>
 [[gnu::always_inline]] inline bool Deserializer::ReadElementDescriptor(const Sys::TypeInfo& type,
                                                                        const Sys::ContainerInfo& c, TypeInfoCode& code,
-                                                                       Reference& reference, Check&& check)
+                                                                       Reference& reference,
+                                                                       const Sys::TypeInfo*& element, Check&& check)
 {
     ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> (64 - ListSlotBits))];
     if (slot.List == &type &&
@@ -1560,13 +1562,15 @@ template <class Check>
         _position += slot.Size;
         code = slot.Code;
         reference = slot.Kind;
+        element = slot.Element;
         return true;
     }
     const std::int32_t descriptor = _position;
-    const Sys::TypeInfo* element;
-    if (!ReadType(code, element))
+    const Sys::TypeInfo* named;
+    if (!ReadType(code, named))
         return false;
-    check(code, element);
+    check(code, named);
+    element = &c.ElementType();
     if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= sizeof(slot.Word)) {
         slot.List = &type;
         slot.Size = static_cast<std::uint8_t>(size);
@@ -1574,7 +1578,8 @@ template <class Check>
         std::memcpy(&slot.Word, _buffer.data() + descriptor, size);
         slot.Mask = size == sizeof(slot.Word) ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
         slot.Code = code;
-        slot.Kind = code == TypeInfoCode::Empty ? Reference::Unknown : ReferenceOf(code, c.Element(), c.ElementType());
+        slot.Kind = code == TypeInfoCode::Empty ? Reference::Unknown : ReferenceOf(code, c.Element(), *element);
+        slot.Element = element;
         reference = slot.Kind;
     }
     return true;
@@ -1582,11 +1587,13 @@ template <class Check>
 
 [[gnu::always_inline]] inline bool Deserializer::ReadListDescriptor(const Sys::TypeInfo& listType,
                                                                     const Sys::ContainerInfo& c, TypeInfoCode& code,
-                                                                    Reference& reference)
+                                                                    Reference& reference,
+                                                                    const Sys::TypeInfo*& element)
 {
-    return ReadElementDescriptor(listType, c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
-        if (read != TypeInfoCode::Empty && element != &c.ElementType())
-            SerializationUtils::ThrowUnfit(element, listType);
+    return ReadElementDescriptor(listType, c, code, reference, element,
+                                 [&](TypeInfoCode read, const Sys::TypeInfo* named) {
+        if (read != TypeInfoCode::Empty && named != &c.ElementType())
+            SerializationUtils::ThrowUnfit(named, listType);
     });
 }
 
@@ -1604,7 +1611,8 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
         return true;
     TypeInfoCode code;
     Reference reference = Reference::Unknown;
-    if (!ReadListDescriptor(listType, *c, code, reference))
+    const Sys::TypeInfo* element;
+    if (!ReadListDescriptor(listType, *c, code, reference, element))
         return false;
     if (from == ListStart::Clear)
         c->Clear(list);
@@ -1618,8 +1626,8 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     if (code == TypeInfoCode::Empty)
         return true;
     if (reference == Reference::WorldObject)
-        return ReadObjectElements(*c, list, start, count);
-    return ReadElements(*c, list, start, count, code, useFullPrecision, prior, reference);
+        return ReadObjectElements(*c, *element, list, start, count);
+    return ReadElements(*c, *element, list, start, count, code, useFullPrecision, prior, reference);
 }
 
 bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior,
@@ -1634,7 +1642,8 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
     if (c && Read(count) && count >= 0 && count == c->Count(prior)) {
         TypeInfoCode code;
         Reference reference = Reference::Unknown;
-        if (!ReadListDescriptor(listType, *c, code, reference))
+        const Sys::TypeInfo* element;
+        if (!ReadListDescriptor(listType, *c, code, reference, element))
             return false;
         // An asset is read one level deeper than the list, and only the prior's live assets are
         // told apart without the resolver; the elements' read would store each of them, and a
@@ -1688,13 +1697,15 @@ bool Deserializer::ReadArrayInto(void* array, const Sys::TypeInfo& arrayType, bo
         return true;
     TypeInfoCode code;
     Reference reference = Reference::Unknown;
-    if (!ReadElementDescriptor(arrayType, *c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
-            if (element != &c->ElementType())
-                SerializationUtils::ThrowUnfit(element, arrayType);
-            if (read == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
-                Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
+    const Sys::TypeInfo* element;
+    if (!ReadElementDescriptor(arrayType, *c, code, reference, element,
+                               [&](TypeInfoCode read, const Sys::TypeInfo* named) {
+            if (named != &c->ElementType())
+                SerializationUtils::ThrowUnfit(named, arrayType);
+            if (read == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*named) &&
+                Detail::ProtectedKindOf(*named) == Detail::ProtectedKind::None)
                 throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                                  element->FullName() + ")");
+                                                  named->FullName() + ")");
         }))
         return false;
     if (count > Remaining())
@@ -1707,8 +1718,8 @@ bool Deserializer::ReadArrayInto(void* array, const Sys::TypeInfo& arrayType, bo
         return true;
     c->Resize(array, static_cast<std::size_t>(count));
     if (reference == Reference::WorldObject)
-        return ReadObjectElements(*c, array, 0, count);
-    return ReadElements(*c, array, 0, count, code, useFullPrecision, nullptr, reference);
+        return ReadObjectElements(*c, *element, array, 0, count);
+    return ReadElements(*c, *element, array, 0, count, code, useFullPrecision, nullptr, reference);
 }
 
 // A null text reads as the empty one.

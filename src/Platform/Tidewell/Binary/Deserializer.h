@@ -355,13 +355,15 @@ private:
     // Which values of `code` the read of a reference resolves (see Reference, below); Unknown:
     // found here.
     enum class Reference : std::uint8_t { None, WorldObject, Asset, Unknown };
-    bool ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
-                      TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr,
+    // `element`: the container's element type, as the descriptor's read found it.
+    bool ReadElements(const Sys::ContainerInfo& c, const Sys::TypeInfo& element, void* container, std::size_t start,
+                      std::int32_t count, TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr,
                       Reference reference = Reference::Unknown);
     // ReadElements for elements that are references to world objects, called straight by the
     // reads that know it from the descriptor: the general read's frame and its tests of the other
     // kinds cost about as much as a short list's elements.
-    bool ReadObjectElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count);
+    bool ReadObjectElements(const Sys::ContainerInfo& c, const Sys::TypeInfo& element, void* container,
+                            std::size_t start, std::int32_t count);
     // Every field of `info` into `instance` (see ReadNew), each read against the same field of
     // `prior` when there is one (an update's): by the table's read plan when it has one, else
     // field by field; the fields' ends appended to `fieldEnds` when KeepEnds. Emptied: the
@@ -519,15 +521,17 @@ private:
         std::uint8_t Size = 0;
         TypeInfoCode Code{};
         Reference Kind = Reference::Unknown;
+        // The container's element type: the slot is the container type's, so it is always this.
+        const Sys::TypeInfo* Element = nullptr;
     };
     static constexpr std::size_t ListSlotBits = 8;
     std::array<ListSlot, std::size_t{1} << ListSlotBits> _listSlots{};
     template <class Check>
     bool ReadElementDescriptor(const Sys::TypeInfo& type, const Sys::ContainerInfo& c, TypeInfoCode& code,
-                               Reference& reference, Check&& check);
+                               Reference& reference, const Sys::TypeInfo*& element, Check&& check);
     // A list's element descriptor: an element type other than the list's own is refused.
     bool ReadListDescriptor(const Sys::TypeInfo& listType, const Sys::ContainerInfo& c, TypeInfoCode& code,
-                            Reference& reference);
+                            Reference& reference, const Sys::TypeInfo*& element);
     // For a plan's Dictionary step read into its empty storage against `prior` with `left` (as
     // ReadDictionary): an empty dictionary named by the descriptors its type's pair holds (looked
     // up from the step's home slot) is read here, `left` told, and true returned; so is one of
