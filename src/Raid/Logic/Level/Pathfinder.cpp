@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Raid/Logic/Level/Level.h"
@@ -99,9 +100,11 @@ void Pathfinder::FillShortestPaths() const
     // A breadth-first walk from every room. A corridor walked sets both its rooms one apart, and a
     // room reached sets its distance both ways, the lower of what it held and one past the room it
     // was reached from.
+    // Filled aside and kept only when complete: a failed allocation leaves the table empty, to be
+    // filled at the next count asked for, never one of Unreachable read as the level's.
     const std::size_t count = _rooms.size();
-    _shortestPaths.assign(count * count, Unreachable);
-    std::int32_t* const paths = _shortestPaths.data();
+    std::vector<std::int32_t> table(count * count, Unreachable);
+    std::int32_t* const paths = table.data();
     const auto at = [paths, count](std::size_t a, std::size_t b) -> std::int32_t& { return paths[a * count + b]; };
     for (std::size_t v = 0; v < count; ++v)
         at(v, v) = 0;
@@ -132,6 +135,7 @@ void Pathfinder::FillShortestPaths() const
             }
         }
     }
+    _shortestPaths = std::move(table);
 }
 
 std::int32_t Pathfinder::PathLength(const Location& src, const Location& dst) const

@@ -178,7 +178,8 @@ private:
     // Each room's index by the room's address, open addressing with linear probing: every way
     // search and every corridor count asks for its rooms' indices.
     std::vector<std::pair<const Location*, std::int32_t>> _slots;
-    // The corridor count from room a to room b at [a * rooms + b]; empty until PathLength first asks.
+    // The corridor count from room a to room b at [a * rooms + b]; empty until PathLength first asks
+    // (a level and its pathfinder are read by their world's thread alone).
     mutable std::vector<std::int32_t> _shortestPaths;
 };
 
