@@ -335,13 +335,15 @@ public:
     // The three for a container whose count the caller has read where the type's
     // Sys::CountLayout places it (a field table's step, made only for a container of the kind). A
     // list's type keeps its elements between its first two words (the layout's span): a list of ids
-    // is read from there, without the call that finds the elements.
+    // is read from there, without the call that finds the elements. `Unfiltered`: the caller knows
+    // the writer has no reference filter (WritesObjectIds).
+    template <bool Unfiltered = false>
     [[gnu::always_inline]] void WriteSpanListInline(const void* list, const Sys::TypeInfo& listType,
                                                     const bool& useFullPrecision, std::size_t set,
                                                     std::int32_t count)
     {
-        WriteSequenceOfSlot<Sys::ContainerKind::List>(ContainerSlotOf(listType, Sys::ContainerKind::List, set, true),
-                                                      list, count, useFullPrecision, true);
+        WriteSequenceOfSlot<Sys::ContainerKind::List, Unfiltered>(
+            ContainerSlotOf(listType, Sys::ContainerKind::List, set, true), list, count, useFullPrecision, true);
     }
     [[gnu::always_inline]] void WriteCountedDictionaryInline(const void* dictionary,
                                                              const Sys::TypeInfo& dictionaryType,
@@ -351,6 +353,7 @@ public:
         WriteDictionaryOfSlot(ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set, true), dictionary,
                               count, useFullPrecision);
     }
+    template <bool Unfiltered = false>
     [[gnu::always_inline]] void WriteCountedArrayInline(const void* array, const Sys::TypeInfo& arrayType,
                                                         const bool& useFullPrecision, std::size_t set,
                                                         std::int32_t count)
@@ -358,7 +361,7 @@ public:
         const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set, true);
         if (slot.Unsupported)
             ThrowArrayUnsupported(*slot.Container);
-        WriteArrayOfSlot(slot, array, count, useFullPrecision);
+        WriteSequenceOfSlot<Sys::ContainerKind::Array, Unfiltered>(slot, array, count, useFullPrecision);
     }
     // The same for an empty one (most containers of a world's objects are): its slot's header with
     // a count of zero, and no count worked out, kept or tested again.
@@ -766,8 +769,8 @@ private:
     // The count, the descriptors and the elements of a list, dictionary or array whose count its
     // caller has read, with the slot of its type. A list and an array differ only in the loop of
     // their plain elements.
-    // `spanned`: as WriteSlotObjectIds takes it.
-    template <Sys::ContainerKind Kind>
+    // `spanned`: as WriteSlotObjectIds takes it; `Unfiltered` as WritesObjectIds.
+    template <Sys::ContainerKind Kind, bool Unfiltered = false>
     [[gnu::always_inline]] void WriteSequenceOfSlot(const ContainerSlot& slot, const void* sequence,
                                                     std::int32_t count, const bool& useFullPrecision,
                                                     bool spanned = false)
@@ -777,7 +780,7 @@ private:
         // element dispatch's calls (a slot with ObjectIds has no vector function: its elements
         // are of no scalar kind).
         if (count != 0) {
-            if (WritesObjectIds(slot))
+            if (WritesObjectIds<Unfiltered>(slot))
                 WriteSlotObjectIds(slot, sequence, count, spanned);
             else if (WritesRecords(slot))
                 WriteRecordElements(slot, sequence, count, useFullPrecision);
@@ -836,10 +839,12 @@ private:
     static bool ArrayUnsupported(const ElementTypeEntry& element, const Sys::TypeInfo& elementType);
     friend class SharedContainerSlots;
     // Whether a list's or array's elements go straight to their objects' ids here: what
-    // WriteElements would come to for them, without its kind checks.
+    // WriteElements would come to for them, without its kind checks. `Unfiltered`: the caller knows
+    // there is no reference filter to ask (a field table's own walk).
+    template <bool Unfiltered = false>
     bool WritesObjectIds(const ContainerSlot& slot) const noexcept
     {
-        return slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth;
+        return slot.ObjectIds && (Unfiltered || !_referenceFilter) && _depth < MaxNestingDepth;
     }
     // Whether a list's or array's elements are references to one serializable class whose table
     // writes them: what WriteSequenceElements would come to for them, without its other tests.

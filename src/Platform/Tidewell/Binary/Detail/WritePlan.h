@@ -426,7 +426,7 @@ template <Sys::ContainerKind Kind, bool Own = false>
 }
 
 // The container steps of a stored count or span: the count read in place, and an empty one's
-// header from the step (an Own step's known to be the writer's).
+// header from the step (an Own step's known to be the writer's, whose writer has no filter).
 template <bool Own>
 [[gnu::always_inline]] inline void WriteSpanList(const WriteStep& step, std::uintptr_t at, Serializer& w)
 {
@@ -438,8 +438,8 @@ template <bool Own>
         WriteEmpty<Sys::ContainerKind::List, Own>(step, w);
         return;
     }
-    w.WriteSpanListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
-                          Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
+    w.WriteSpanListInline<Own>(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
+                               Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
 }
 
 template <bool Own>
@@ -457,7 +457,7 @@ template <bool Own>
 {
     const auto array = reinterpret_cast<const void*>(at);
     if (const std::int32_t count = Sys::CountLayout::StoredCount(array, step.CountWord); count != 0)
-        w.WriteCountedArrayInline(array, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
+        w.WriteCountedArrayInline<Own>(array, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
     else
         WriteEmpty<Sys::ContainerKind::Array, Own>(step, w);
 }
