@@ -35,9 +35,14 @@ public:
         std::size_t Tables = 0;
     };
     // A record type id's table, and the maker and cast of its type when it is a class made by its
-    // parameterless constructor (null for the others).
+    // parameterless constructor (null for the others); for such a class that is a world event,
+    // how many bytes before the Sys::Object of its objects the event begins (every event of a
+    // packet is cast so). Event is false where that is not known: the place is kept in the room
+    // beside the id, as each reader clears 256 entries when it is made and four words clear fast.
     struct RecordType {
         std::uint32_t Crc = 0;
+        bool Event = false;
+        std::uint16_t EventBefore = 0;
         const FieldsInfo* Info = nullptr;
         std::shared_ptr<Sys::Object> (*New)() = nullptr;
         void* (*FromObject)(Sys::Object* object) = nullptr;

@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/World/WorldCommand.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/Object.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -95,13 +97,28 @@ const TypeSerializer::CrcSlot* TypeSerializer::LearnCrc(std::uint32_t crc) const
     const FieldsInfo* info = nullptr;
     if (!_typeRegistry->GetInfoByCrc(crc, info) || info == nullptr)
         return nullptr;
-    slot = CrcSlot{crc, info};
+    slot = CrcSlot{.Crc = crc, .Info = info};
     // Exactly the types whose CreateObject and FromObject are these two calls.
     const Sys::TypeInfo& type = info->Type();
     const Sys::Detail::ObjectOps* ops = Sys::Detail::MetadataAccess::Objects(type);
     if (!Sys::Detail::MetadataAccess::Values(type) && ops && ops->newDefault && ops->fromObject && type.CanCreate()) {
         slot.New = ops->newDefault;
         slot.FromObject = ops->fromObject;
+        // The event's place is the class's alone, so one event made here finds it for every
+        // record of the id, by the cast that would otherwise be asked for each. Only events are
+        // made: the ids of world objects come here too, and making one of those is not free of
+        // effects.
+        const Sys::TypeInfo& eventType = Sys::TypeOf<WorldEvent>();
+        if (type.IsSubclassOf(eventType)) {
+            const std::shared_ptr<Sys::Object> probe = slot.New();
+            const auto at = reinterpret_cast<std::uintptr_t>(probe.get());
+            const void* const evt = Sys::CastExact(type, slot.FromObject(probe.get()), eventType);
+            const auto before = static_cast<std::intptr_t>(at - reinterpret_cast<std::uintptr_t>(evt));
+            if (evt && before >= 0 && before <= std::intptr_t{UINT16_MAX}) {
+                slot.Event = true;
+                slot.EventBefore = static_cast<std::uint16_t>(before);
+            }
+        }
     }
     if (place)
         SharedReadTables::Publish(*place, slot);

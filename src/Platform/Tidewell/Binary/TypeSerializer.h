@@ -36,6 +36,9 @@ public:
         std::shared_ptr<Sys::Object> Instance;
         std::uint32_t Id = 0;
         const Sys::TypeInfo* Type = nullptr;
+        // The id's entry, with the record: what the reader of a record asks of its type next.
+        // Valid until the serializer's next read.
+        const SharedReadTables::RecordType* Entry = nullptr;
     };
 
     // A registry with the builtin types, and `types` registered as simple types in the given order.
@@ -85,7 +88,7 @@ public:
             if (!instance ||
                 !reader.ReadNew(*info, slot->New ? slot->FromObject(instance.get()) : type.FromObject(instance.get())))
                 return {nullptr, id, &type};
-            return {std::move(instance), id, &type};
+            return {std::move(instance), id, &type, slot};
         } catch (const Sys::Exception& e) {
             // A value the reader refuses (a date out of range, say) is broken data like any other;
             // the caller learns of it from the result, the log keeps the reason.

@@ -245,11 +245,15 @@ V* OwnerIn(const FieldsInfo& info, V* instance, const FieldMetaInfo& field)
 }
 
 // The event a record read from a packet holds, or null when it is none. The record's type is its
-// instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
+// instance's exact type, so where its entry knows the event's place it is that, and otherwise the
+// remembered cast of that type stands in for a dynamic_cast.
 WorldEvent* EventOf(const TypeSerializer::Record& record)
 {
     if (!record.Instance || !record.Type)
         return nullptr;
+    if (record.Entry && record.Entry->Event) [[likely]]
+        return reinterpret_cast<WorldEvent*>(reinterpret_cast<std::uintptr_t>(record.Instance.get()) -
+                                             record.Entry->EventBefore);
     return ExactAs<WorldEvent>(*record.Type, record.Instance.get());
 }
 

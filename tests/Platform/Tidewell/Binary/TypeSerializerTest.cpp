@@ -801,6 +801,35 @@ TEST(TypeSerializer, ARecordReadIsMadeAsTheTypeMakesOne)
     EXPECT_EQ(value.Type, &Sys::TypeOf<Reading>());
 }
 
+// A record's entry tells an event from a command, and places the event where the C++ cast does,
+// for the reader that learnt the id and for one that found it shared; Marked's world event lies
+// past its marker.
+TEST(TypeSerializer, ARecordsEntryPlacesItsEvent)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Ping>(), &Sys::TypeOf<Plain>(), &Sys::TypeOf<Marked>()};
+    auto first = TypeSerializer::Create(types);
+    TypeSerializer second(first.Registry(), {});
+    Plain plain;
+    plain.Value = 3;
+    Marked marked;
+    marked.Value = 4;
+    const Bytes records[] = {Write(first, Ping{}), Write(first, plain), Write(first, marked)};
+    for (const TypeSerializer* reader : {&first, &second}) {
+        for (const Bytes& bytes : records) {
+            const auto record = Read(*reader, bytes, bytes.size());
+            ASSERT_NE(record.Instance, nullptr);
+            ASSERT_NE(record.Entry, nullptr);
+            auto* const evt = dynamic_cast<Tidewell::WorldEvent*>(record.Instance.get());
+            EXPECT_EQ(record.Entry->Event, evt != nullptr) << record.Type->Name();
+            if (evt) {
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record.Instance.get()) - record.Entry->EventBefore,
+                          reinterpret_cast<std::uintptr_t>(evt))
+                    << record.Type->Name();
+            }
+        }
+    }
+}
+
 // Serializers of one registry share what their readers learn of record ids: one reads a record as
 // the other does once that one has read it, and an id without a table stays without one for both
 // until it is registered, after which both read its records.
