@@ -1070,13 +1070,12 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
     const std::uintptr_t heldAt = heldStep.Offset;
     const std::ptrdiff_t heldDistance = heldStep.StoredDistance;
     // The fixed steps after the held record mostly are one run of 4 to 16 bytes of numbers (an
-    // offer's prices): copied as two words of its size class, without the step's dispatch (0: the
-    // steps are walked).
+    // offer's prices): copied as two words of its size class, without the step's dispatch (where
+    // they are not, the steps are walked).
     const Detail::StepKind restKind = steps[1].Kind;
-    const int restClass = steps[2].Kind != Detail::StepKind::End      ? 0
-                          : restKind == Detail::StepKind::StoredWords4 ? 4
-                          : restKind == Detail::StepKind::StoredWords8 ? 8
-                                                                       : 0;
+    const bool oneRun = steps[2].Kind == Detail::StepKind::End &&
+                        (restKind == Detail::StepKind::StoredWords4 || restKind == Detail::StepKind::StoredWords8);
+    const bool shortRun = oneRun && restKind == Detail::StepKind::StoredWords4;
     const std::size_t restWords = steps[1].Size;
     // From the root object, as the loop reads them.
     const std::uintptr_t heldFrom = offset + heldAt;
@@ -1142,7 +1141,7 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
                     } else {
                         Detail::CopyWords(to, numbers, copySize);
                         to += copySize;
-                        if (restClass != 0) {
+                        if (oneRun) {
                             Detail::CopyWords(to, rest, restWords);
                             return to + restWords;
                         }
@@ -1156,7 +1155,7 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
                 return presence != 0 ? PutHeldRecords<true>(at, end, stride, distance, cpp, presence, out, put)
                                      : PutHeldRecords<false>(at, end, stride, distance, cpp, presence, out, put);
             };
-            at = copySize <= 8 && restClass == 4 ? run(std::true_type{}) : run(std::false_type{});
+            at = copySize <= 8 && shortRun ? run(std::true_type{}) : run(std::false_type{});
             EndAt(out);
             i = static_cast<std::int32_t>(static_cast<std::size_t>(at - first) / stride);
             if (i == count)

@@ -139,11 +139,11 @@ public:
     }
 
     std::uint32_t Id() const noexcept { return _id; }
-    // The walk of the table's write plan (Detail::WritePlan::Walk, or its OwnWalk) and where an instance lies from
-    // its root object, once KeepWalk found them; null before, and from the entry's mark as removed
-    // on (KeepWalk finds it again should the mark be taken back). Kept here because the dirty check
-    // writes every object at every step, and the plan is two loads away behind the table; the
-    // check's one test of it passes over removed entries too.
+    // The walk of the table's write plan (Detail::WritePlan::Walk, or its OwnWalk) and where an
+    // instance lies from its root object, once KeepWalk found them; null before, and from the
+    // entry's mark as removed on (KeepWalk finds it again should the mark be taken back). Kept
+    // here because the dirty check writes every object at every step, and the plan is two loads
+    // away behind the table; the check's one test of it passes over removed entries too.
     const Detail::WriteStep* Walk() const noexcept { return _walk; }
     std::uintptr_t InstanceOffset() const noexcept { return _instanceOffset; }
     // Where the bound object's instance lies, with a walk kept: what the walk writes it from.

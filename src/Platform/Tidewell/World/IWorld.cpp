@@ -184,7 +184,7 @@ void IWorld::Update()
     Step(_step + 1);
 }
 
-void IWorld::SendRecorded(const WorldObject& about, std::uint64_t data, EventMaker make)
+void IWorld::SendAtOnce(const WorldObject& about, std::uint64_t data, EventMaker make)
 {
     SendEvent(make(about.SharedFromThis(), data));
 }
@@ -193,7 +193,7 @@ void IWorld::SendIfHeard(const std::type_info& id, const Sys::TypeInfo& (*type)(
                          std::uint64_t data, EventMaker make)
 {
     if (_post->WouldPost(id, type))
-        SendUnrecorded(id, type, about, data, make);
+        SendAtOnce(about, data, make);
 }
 
 void IWorld::SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& (*type)(), const WorldObject& about,
@@ -203,7 +203,7 @@ void IWorld::SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& (*typ
         _post->PostMade(id, type, about.SharedFromThis(), data, make);
         return;
     }
-    SendEvent(make(about.SharedFromThis(), data));
+    SendAtOnce(about, data, make);
 }
 
 void IWorld::Sync(WorldChanges* changes)

@@ -142,7 +142,7 @@ public:
     {
         // A recorded event is made at once, as WouldSend answers at once.
         if (_recordEvents) {
-            SendRecorded(about, data, make);
+            SendAtOnce(about, data, make);
             return;
         }
         WorldPost* const post = _askedPost;
@@ -234,10 +234,11 @@ protected:
     }
 
 private:
-    // SendMade in a world that records its events: the event made and sent at once.
-    void SendRecorded(const WorldObject& about, std::uint64_t data, EventMaker make);
+    // The event made and sent at once: SendMade's in a world that records its events, and in one
+    // that records none once the event is known to be heard outside a delivery.
+    void SendAtOnce(const WorldObject& about, std::uint64_t data, EventMaker make);
     // SendMade in a world that records no events, outside a delivery, where the post's answer is not
-    // known at once: sent (SendUnrecorded) when the post would call someone.
+    // known at once: sent at once when the post would call someone.
     void SendIfHeard(const std::type_info& id, const Sys::TypeInfo& (*type)(), const WorldObject& about,
                      std::uint64_t data, EventMaker make);
     // SendMade in a world that records no events, once WouldSend has said yes: inside a delivery
