@@ -417,14 +417,20 @@ std::string Join(const std::vector<std::string>& names)
     return text;
 }
 
-// What the policy tried in the current activity or turn: steps by name, and the objects most
-// steps ask about (cards, creatures' turns, potions, rooms) by kind and id, with no text made.
+// What the policy tried in the current activity or turn: an event's choices by name, the policy's
+// own fixed steps by flag, and the objects most steps ask about (cards, creatures' turns, potions,
+// rooms, dialogs) by kind and id, with no text made.
 class Tried {
 public:
-    enum class EKind : std::uint8_t { Card, Creature, Potion, Move };
+    enum class EKind : std::uint8_t { Card, Creature, Potion, Move, Dialog };
+    // The steps taken at most once an activity or turn, whatever they are about.
+    enum class EStep : std::uint8_t { Finish, Claim, ClaimNothing, Down };
 
     bool Contains(std::string_view name) const { return _named.find(name) != _named.end(); }
     void Insert(std::string_view name) { _named.emplace(name); }
+
+    bool Contains(EStep step) const noexcept { return (_steps & Bit(step)) != 0; }
+    void Insert(EStep step) noexcept { _steps = static_cast<std::uint8_t>(_steps | Bit(step)); }
 
     // In line: asked of every card of the hand the policy weighs, at each of its steps.
     [[gnu::always_inline]] bool Contains(EKind kind, std::uint32_t id, std::int32_t turn = 0) const
@@ -440,16 +446,23 @@ public:
     void Clear()
     {
         _named.clear();
+        _steps = 0;
         _objects.clear();
     }
 
 private:
+    static constexpr std::uint8_t Bit(EStep step) noexcept
+    {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(step));
+    }
+
     struct Key {
         EKind Kind;
         std::uint32_t Id;
         std::int32_t Turn;
     };
     std::set<std::string, std::less<>> _named;
+    std::uint8_t _steps = 0;
     // A few dozen at most: a turn's hand, a level's rooms.
     std::vector<Key> _objects;
 };
@@ -1034,8 +1047,8 @@ private:
     void Act()
     {
         // A fallen hero leaves the raid, as the player does from the defeat screen.
-        if (_player->IsDead() && !_player->IsLeaved() && !_tried.Contains("finish")) {
-            _tried.Insert("finish");
+        if (_player->IsDead() && !_player->IsLeaved() && !_tried.Contains(Tried::EStep::Finish)) {
+            _tried.Insert(Tried::EStep::Finish);
             Do(Make<FinishRaidCommand>(), "leaves the raid, defeated");
             return;
         }
@@ -1099,7 +1112,7 @@ private:
     {
         auto cmd = Make<ClaimLootCommand>();
         cmd->Location = "Loot";
-        if (loot && !_tried.Contains("claim")) {
+        if (loot && !_tried.Contains(Tried::EStep::Claim)) {
             const auto first = [](std::size_t size, std::int32_t allowed) {
                 const std::size_t count = std::min(size, static_cast<std::size_t>(std::max(allowed, 0)));
                 Sys::Array<std::int32_t> indices(count);
@@ -1113,13 +1126,13 @@ private:
             cmd->TokenIndices = first(loot->Tokens().size(), static_cast<std::int32_t>(loot->Tokens().size()));
             cmd->CurrencyIndices =
                 first(loot->Currencies().size(), static_cast<std::int32_t>(loot->Currencies().size()));
-            _tried.Insert("claim");
+            _tried.Insert(Tried::EStep::Claim);
             if (Do(cmd, "claims the loot"))
                 return;
         }
         // A claim the loot refuses: take nothing and go on.
-        if (!_tried.Contains("claim nothing")) {
-            _tried.Insert("claim nothing");
+        if (!_tried.Contains(Tried::EStep::ClaimNothing)) {
+            _tried.Insert(Tried::EStep::ClaimNothing);
             if (Do(Make<ClaimLootCommand>(), "leaves the loot"))
                 return;
         }
@@ -1311,10 +1324,9 @@ private:
     // The first candidates, as many as the dialog takes at most (at least its least).
     bool Answer(const CardDialog& dialog)
     {
-        const std::string key = "dialog " + std::to_string(dialog.Id());
-        if (_tried.Contains(key))
+        if (_tried.Contains(Tried::EKind::Dialog, dialog.Id()))
             return false;
-        _tried.Insert(key);
+        _tried.Insert(Tried::EKind::Dialog, dialog.Id());
         const auto& candidates = dialog.Candidates();
         const std::int32_t wanted = std::max({dialog.AmountMax(), dialog.AmountMin(), 0});
         const std::size_t count = std::min(candidates.size(), static_cast<std::size_t>(wanted));
@@ -1477,8 +1489,8 @@ private:
         }
         const auto& activity = _player->Activity();
         if (!level->IsFinal() && activity &&
-            activity->LocationType() == ELocation::PassageDown && !_tried.Contains("down")) {
-            _tried.Insert("down");
+            activity->LocationType() == ELocation::PassageDown && !_tried.Contains(Tried::EStep::Down)) {
+            _tried.Insert(Tried::EStep::Down);
             auto cmd = Make<ExecuteActionCommand>();
             cmd->Action = ELocation::PassageDown;
             if (Do(cmd, "takes the way down"))
