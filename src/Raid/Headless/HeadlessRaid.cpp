@@ -1375,8 +1375,12 @@ private:
                 if (item && item->Proto && item->FinalPrice <= silver) {
                     auto cmd = Make<BuyItemCommand>();
                     set(*cmd, item->Proto);
-                    Do(cmd, "buys " + Name(item->Proto->Item) + " for " + std::to_string(item->FinalPrice) +
-                                " silver");
+                    // Named only when something reads the text; what is named is held here, as the
+                    // purchase takes the item off the stall's list.
+                    const auto what = [this, data = item->Proto->Item, price = item->FinalPrice] {
+                        return "buys " + Name(data) + " for " + std::to_string(price) + " silver";
+                    };
+                    Do(cmd, what);
                     return true;
                 }
             return false;
@@ -1429,7 +1433,9 @@ private:
                 continue;
             auto cmd = Make<UpgradeCardCommand>();
             cmd->Card = card;
-            Do(cmd, "upgrades " + Name(card->Data()));
+            // The card's data as it was chosen, named only when something reads the text.
+            const auto what = [this, data = card->Data()] { return "upgrades " + Name(data); };
+            Do(cmd, what);
             return true;
         }
         return false;
