@@ -417,17 +417,24 @@ std::string Join(const std::vector<std::string>& names)
     return text;
 }
 
-// What the policy tried in the current activity or turn: an event's choices by name, the policy's
-// own fixed steps by flag, and the objects most steps ask about (cards, creatures' turns, potions,
-// rooms, dialogs) by kind and id, with no text made.
+// What the policy tried in the current activity or turn: an event's choices by their block and
+// name, the policy's own fixed steps by flag, and the objects most steps ask about (cards,
+// creatures' turns, potions, rooms, dialogs) by kind and id, with no text made.
 class Tried {
 public:
     enum class EKind : std::uint8_t { Card, Creature, Potion, Move, Dialog };
     // The steps taken at most once an activity or turn, whatever they are about.
     enum class EStep : std::uint8_t { Finish, Claim, ClaimNothing, Down };
 
-    bool Contains(std::string_view name) const { return _named.find(name) != _named.end(); }
-    void Insert(std::string_view name) { _named.emplace(name); }
+    // An event offers a few choices a block, and one is tried per step at most.
+    bool Contains(std::int32_t block, std::string_view choice) const
+    {
+        for (const auto& [at, name] : _choices)
+            if (at == block && name == choice)
+                return true;
+        return false;
+    }
+    void Insert(std::int32_t block, std::string_view choice) { _choices.emplace_back(block, choice); }
 
     bool Contains(EStep step) const noexcept { return (_steps & Bit(step)) != 0; }
     void Insert(EStep step) noexcept { _steps = static_cast<std::uint8_t>(_steps | Bit(step)); }
@@ -445,7 +452,7 @@ public:
 
     void Clear()
     {
-        _named.clear();
+        _choices.clear();
         _steps = 0;
         _objects.clear();
     }
@@ -461,7 +468,7 @@ private:
         std::uint32_t Id;
         std::int32_t Turn;
     };
-    std::set<std::string, std::less<>> _named;
+    std::vector<std::pair<std::int32_t, std::string>> _choices;
     std::uint8_t _steps = 0;
     // A few dozen at most: a turn's hand, a level's rooms.
     std::vector<Key> _objects;
@@ -1400,19 +1407,14 @@ private:
         if (!event || event->IsFinished())
             return false;
         // The event's own choices open it; a block after a choice is left (as a client's screen
-        // offers only the way out there).
-        std::vector<std::string> choices;
-        if (const auto data = event->Data(); data && event->ChoicesBlockId() == 0)
-            for (const auto& condition : data->Conditions)
-                if (condition)
-                    choices.push_back(condition->Codename);
-        for (const char* leave : {"LeaveFinal", "Leave"})
-            choices.emplace_back(leave);
-        for (const auto& choice : choices) {
-            const std::string key = "choice " + std::to_string(event->ChoicesBlockId()) + " " + choice;
-            if (_tried.Contains(key) || !event->IsChoiceAllowed(choice))
-                continue;
-            _tried.Insert(key);
+        // offers only the way out there). Read where they lie, in that order: the data held here
+        // keeps its names while the chosen one is sent.
+        const std::int32_t block = event->ChoicesBlockId();
+        const auto offered = event->Data();
+        const auto tryChoice = [&](const std::string& choice) {
+            if (_tried.Contains(block, choice) || !event->IsChoiceAllowed(choice))
+                return false;
+            _tried.Insert(block, choice);
             auto cmd = Make<EventChoiceCommand>();
             cmd->Event = event;
             cmd->Codename = choice;
@@ -1420,7 +1422,14 @@ private:
             const auto data = event->Data();
             Do(cmd, [this, &choice, &data] { return "chooses " + choice + " in " + Name(data); });
             return true;
-        }
+        };
+        if (offered && block == 0)
+            for (const auto& condition : offered->Conditions)
+                if (condition && tryChoice(condition->Codename))
+                    return true;
+        for (const char* leave : {"LeaveFinal", "Leave"})
+            if (tryChoice(std::string(leave)))
+                return true;
         return false;
     }
 
