@@ -730,19 +730,22 @@ namespace Tidewell::Binary {
                                                                            const bool& useFullPrecision)
 {
     if (object) {
-        // The same type as the last held record: its slot and plan as they were, only the depth
-        // and the room for the header tested again.
-        const HeldSlot& held = _typeSlots.Slots->Held;
-        if (type && type == held.Type && _depth + 2 <= MaxNestingDepth) {
-            const std::size_t room = _bufferSize.Value - static_cast<std::size_t>(_position.Value);
-            if (held.FixedTotal != 0 && room >= held.FixedTotal) {
-                PutHeldAssetThenCopy(held, object);
-                return;
-            }
-            // Where the whole record does not fit, the plan's write fails where the buffer ends.
-            if (room >= held.HeaderSize) {
-                WriteHeldPlanned(held.Slot, *held.Plan, object);
-                return;
+        // A type remembered in its slot: its plan as it was, only the depth and the room for the
+        // header tested again.
+        if (type) {
+            const std::size_t index = SlotOf(type);
+            const HeldSlot& held = _typeSlots.Slots->Held[index];
+            if (type == held.Type && _depth + 2 <= MaxNestingDepth) {
+                const std::size_t room = _bufferSize.Value - static_cast<std::size_t>(_position.Value);
+                if (held.FixedTotal != 0 && room >= held.FixedTotal) {
+                    PutHeldAssetThenCopy(held, object);
+                    return;
+                }
+                // Where the whole record does not fit, the plan's write fails where the buffer ends.
+                if (room >= held.HeaderSize) {
+                    WriteHeldPlanned(index, *held.Plan, object);
+                    return;
+                }
             }
         }
         if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
@@ -764,8 +767,8 @@ namespace Tidewell::Binary {
 {
     // A slot found is in the writer's own tables.
     const ElementTypeEntry& own = _typeSlots.Slots->Elements[index].Entry;
-    HeldSlot& made = _typeSlots.Made->Held;
-    made = {type, index, plan, std::size_t{own.DescriptorSize} + 1, 0, 0};
+    HeldSlot& made = _typeSlots.Made->Held[index];
+    made = {type, plan, std::size_t{own.DescriptorSize} + 1, 0, 0};
     // The header as PutFixedRecord stores it: the descriptor, then the presence byte. Bytes past it
     // are stored over by the fields: the descriptor is copied whole, in one move of its known size,
     // whatever its own size.
