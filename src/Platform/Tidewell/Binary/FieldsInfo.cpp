@@ -1077,15 +1077,20 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
         made->Walk.push_back(last);
         made->Walk.push_back(end);
     }
-    // Every header the plan holds was planned by `writer`, for the slots it shares.
+    // Every header the plan holds was planned by `writer`, for the slots it shares. A run's own
+    // steps are stored by its head, and keep their kinds.
     if (const void* planned = writer.SharedContainers()) {
         made->OwnWalk = made->Walk;
         bool own = false;
-        for (WriteStep& step : made->OwnWalk) {
-            if (step.Empty.For != planned && step.Kind != StepKind::FixedRun)
+        for (auto step = made->OwnWalk.begin(); step != made->OwnWalk.end(); ++step) {
+            const StepKind kind = step->Kind;
+            if (step->Empty.For != planned && kind != StepKind::FixedRun && kind != StepKind::WorldObjectReference &&
+                kind != StepKind::SharedWorldObject && kind != StepKind::StoredPointerObject)
                 continue;
-            step.Kind = Detail::OwnKindOf(step.Kind);
+            step->Kind = Detail::OwnKindOf(kind);
             own = true;
+            if (kind == StepKind::FixedRun)
+                step += step->RunSteps;
         }
         if (own)
             made->OwnWalkFor = planned;

@@ -1080,6 +1080,7 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
     // From the root object, as the loop reads them.
     const std::uintptr_t heldFrom = offset + heldAt;
     const std::uintptr_t restFrom = offset + steps[1].Offset;
+    const std::size_t heldIndex = SlotOf(heldStep.Type);
     std::ptrdiff_t distance = 0;
     bool measured = false;
     std::int32_t i = 0;
@@ -1087,14 +1088,14 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
         const std::uint8_t* at = first + static_cast<std::size_t>(i) * stride;
         // What WriteHeldSerializableInline asks before it stores a held record from the remembered
         // header; the stores of a run change none of it.
-        const HeldSlot& held = _typeSlots.Slots->Held;
+        const HeldSlot& held = _typeSlots.Slots->Held[heldIndex];
         const auto* const pointer = *reinterpret_cast<const std::uint8_t* const*>(at);
         if (!measured && pointer) {
             distance = reinterpret_cast<const std::uint8_t*>(ops.peekBorrowed(at)) - pointer;
             measured = true;
         }
-        // Another type remembered (the last container's elements held another one): what the
-        // first record's write would remember, as WriteHeldSerializableInline does.
+        // Nothing remembered in the type's slot (another type took the slot since): what the first
+        // record's write would remember, as WriteHeldSerializableInline does.
         if (held.Type != heldStep.Type) {
             if (const std::ptrdiff_t slot = InlineRecordSlot(heldStep.Type); slot >= 0) {
                 const auto index = static_cast<std::size_t>(slot);

@@ -1066,13 +1066,14 @@ private:
         std::int32_t& Depth;
         ~RecordLevels() { Depth -= 2; }
     };
-    // The last record held by reference that was written from its root object by its plan: its
-    // type, slot, plan and header size. Deck after deck holds cards of one type, whose next record
-    // then needs no look-up of its slot. Forgotten by a miss that stores in its slot, which may give
-    // the slot to another type; a miss elsewhere (an empty reference's, at every one) leaves it.
+    // A record held by reference that was written from its root object by its plan, remembered in
+    // its type's slot (SlotOf): its type, plan and header size. Deck after deck holds cards of one
+    // type, whose next record then needs no look-up of the slot's tables; and a player's cards,
+    // relics and potions come in turn, each type in a slot of its own. Forgotten by a miss that
+    // stores in its slot, which may give the slot to another type; a miss elsewhere (an empty
+    // reference's, at every one) leaves it.
     struct HeldSlot {
         const Sys::TypeInfo* Type = nullptr;
-        std::size_t Slot = 0;
         const Detail::WritePlan* Plan = nullptr;
         std::size_t HeaderSize = 0;
         // For a plan of an asset and then numbers (WritePlan::AssetThenCopy, every item's entry),
@@ -1095,12 +1096,8 @@ private:
         TypeSlots() noexcept {}
         TypedSlots<ElementTypeSlot, ElementTypeSlots> Elements;
         TypedSlots<FieldsWays, ElementTypeSlots> Fields;
-        HeldSlot Held;
-        void ForgetHeld(std::size_t slot) noexcept
-        {
-            if (Held.Slot == slot)
-                Held.Type = nullptr;
-        }
+        TypedSlots<HeldSlot, ElementTypeSlots> Held;
+        void ForgetHeld(std::size_t slot) noexcept { Held[slot].Type = nullptr; }
     };
     // A writer's tables of remembered look-ups are made on its first miss: a packet header's writer
     // never needs them, nor does a world's writer before its first object, and every writer is made

@@ -998,6 +998,19 @@ public:
     std::weak_ptr<Unit> _leader;
     std::string _tail;
 };
+// References to world objects in each of their forms, each alone between texts (in no run).
+class LoneReferences : public Tidewell::WorldObject {
+    SYS_OBJECT(LoneReferences)
+public:
+    explicit LoneReferences(Sys::Blank b) : WorldObject(b) {}
+    std::string _name;
+    std::weak_ptr<Unit> _leader;
+    std::string _a;
+    std::shared_ptr<Unit> _unit;
+    std::string _b;
+    std::shared_ptr<Tidewell::WorldObject> _any;
+    std::string _tail;
+};
 class RunClosingTheWalk : public Tidewell::WorldObject {
     SYS_OBJECT(RunClosingTheWalk)
 public:
@@ -1037,6 +1050,18 @@ public:
 };
 
 } // namespace
+
+SYS_DEFINE_TYPE(LoneReferences, "BinaryTest.LoneReferences")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_name", &LoneReferences::_name).NonPublic().SerializeField();
+    t.Field("_leader", &LoneReferences::_leader).NonPublic().SerializeField();
+    t.Field("_a", &LoneReferences::_a).NonPublic().SerializeField();
+    t.Field("_unit", &LoneReferences::_unit).NonPublic().SerializeField();
+    t.Field("_b", &LoneReferences::_b).NonPublic().SerializeField();
+    t.Field("_any", &LoneReferences::_any).NonPublic().SerializeField();
+    t.Field("_tail", &LoneReferences::_tail).NonPublic().SerializeField();
+}
 
 SYS_DEFINE_TYPE(RunOfFour, "BinaryTest.RunOfFour")
 {
@@ -1099,7 +1124,7 @@ TEST(BinaryFieldTables, AnOwnWalkWritesWhatTheWalkWritesAtEveryRoom)
         UnitFixture f;
         f.share = share;
         for (const Sys::TypeInfo* type : {&TypeOf<EndsInList>(), &TypeOf<EndsInArray>(), &TypeOf<EndsInDictionary>(),
-                                          &TypeOf<RunOfFour>()})
+                                          &TypeOf<RunOfFour>(), &TypeOf<LoneReferences>()})
             f.registry->RegisterComplexType(*type);
         ASSERT_FALSE(f.registry->HasErrors());
         auto leader = f.MakeUnit();
@@ -1116,7 +1141,15 @@ TEST(BinaryFieldTables, AnOwnWalkWritesWhatTheWalkWritesAtEveryRoom)
         run->_a = 3;
         run->_card = f.card;
         run->_leader = leader;
-        const std::shared_ptr<Tidewell::WorldObject> objects[] = {f.Object<Bag>(60), some, list, array, dictionary, run};
+        // The plan is made from the first, whose references name objects; the second names none.
+        auto lone = f.Object<LoneReferences>(75);
+        lone->_name = "c";
+        lone->_leader = leader;
+        lone->_unit = leader;
+        lone->_any = run;
+        auto none = f.Object<LoneReferences>(76);
+        const std::shared_ptr<Tidewell::WorldObject> objects[] = {f.Object<Bag>(60), some, list, array, dictionary, run,
+                                                                  lone, none};
         for (const auto& held : objects) {
             const Tidewell::WorldObject& object = *held;
             const std::string name = object.GetType().Name() + " " + std::to_string(object.Id()) +
@@ -1146,6 +1179,15 @@ TEST(BinaryFieldTables, AnOwnWalkWritesWhatTheWalkWritesAtEveryRoom)
             EXPECT_FALSE(std::equal(plan.Walk.begin(), plan.Walk.end(), plan.OwnWalk.begin(),
                                     [](const Detail::WriteStep& a, const Detail::WriteStep& b) { return a.Kind == b.Kind; }))
                 << name;
+            // A reference alone takes an own kind in each of its forms.
+            if (&object.GetType() == &TypeOf<LoneReferences>()) {
+                for (const Detail::StepKind kind : {Detail::StepKind::OwnWorldObjectReference,
+                                                    Detail::StepKind::OwnStoredPointerObject,
+                                                    Detail::StepKind::OwnSharedWorldObject})
+                    EXPECT_TRUE(std::any_of(plan.OwnWalk.begin(), plan.OwnWalk.end(),
+                                            [&](const Detail::WriteStep& step) { return step.Kind == kind; }))
+                        << name << " " << static_cast<int>(kind);
+            }
             // Neither a writer of no shared slots nor one with a filter is one the own walk is for.
             Serializer filtered = f.Writer();
             filtered.SetReferenceFilter([](const Tidewell::WorldObject&) { return false; });

@@ -91,6 +91,11 @@ enum class StepKind : std::uint8_t {
     // A FixedRun of WritePlan::OwnWalk, whose writers have no reference filter to ask about a run
     // that names objects: the run is stored after the check of the room alone.
     OwnFixedRun,
+    // A reference to a world object outside a run, in WritePlan::OwnWalk: its id is stored without
+    // asking first whether the writer has a filter.
+    OwnWorldObjectReference,
+    OwnSharedWorldObject,
+    OwnStoredPointerObject,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -129,6 +134,9 @@ constexpr StepKind OwnKindOf(StepKind kind) noexcept
         case StepKind::StoredCountDictionary: return StepKind::OwnStoredCountDictionary;
         case StepKind::StoredCountArray: return StepKind::OwnStoredCountArray;
         case StepKind::FixedRun: return StepKind::OwnFixedRun;
+        case StepKind::WorldObjectReference: return StepKind::OwnWorldObjectReference;
+        case StepKind::SharedWorldObject: return StepKind::OwnSharedWorldObject;
+        case StepKind::StoredPointerObject: return StepKind::OwnStoredPointerObject;
         default: return unmarked;
         }
     }(static_cast<StepKind>(static_cast<std::uint8_t>(kind) & ~LastStepBit));
@@ -259,13 +267,19 @@ const T& StorageAt(std::uintptr_t at) noexcept
     return StoredTarget(at, step.StoredDistance);
 }
 
+// The id a reference to `object` is written as.
+[[gnu::always_inline]] inline std::uint32_t ReferenceId(const WorldObject* object) noexcept
+{
+    return object ? object->Id() : std::uint32_t{0};
+}
+
 // A reference as its object's id, stored here when the writer has no filter to ask.
 [[gnu::always_inline]] inline void WriteReference(const WorldObject* object, Serializer& w)
 {
     if (w.FiltersReferences())
         w.Write(object);
     else
-        w.Write(object ? object->Id() : std::uint32_t{0});
+        w.Write(ReferenceId(object));
 }
 
 // The instance a record step's reference holds, with its own (most derived) type: what HeldOf
@@ -291,13 +305,13 @@ const T& StorageAt(std::uintptr_t at) noexcept
                                 static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
     case StepKind::WorldObjectReference: {
         const auto* object = static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
-        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        const std::uint32_t id = ReferenceId(object);
         std::memcpy(out, &id, sizeof(id));
         return out + sizeof(id);
     }
     case StepKind::SharedWorldObject: {
         const WorldObject* object = StorageAt<std::shared_ptr<WorldObject>>(at).get();
-        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        const std::uint32_t id = ReferenceId(object);
         std::memcpy(out, &id, sizeof(id));
         return out + sizeof(id);
     }
@@ -305,7 +319,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return Detail::PutAsset(out, static_cast<const Resource*>(StoredTarget(step, at)));
     case StepKind::StoredPointerObject: {
         const auto* object = static_cast<const WorldObject*>(StoredTarget(step, at));
-        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        const std::uint32_t id = ReferenceId(object);
         std::memcpy(out, &id, sizeof(id));
         return out + sizeof(id);
     }
@@ -541,6 +555,21 @@ template <bool WithEnds = false>
             MarkedInWalkOnly();
         WriteFixedRun<true>(walked, instance, w);
         return true;
+    case StepKind::OwnWorldObjectReference:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        w.Write(ReferenceId(static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)))));
+        return true;
+    case StepKind::OwnSharedWorldObject:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        w.Write(ReferenceId(StorageAt<std::shared_ptr<WorldObject>>(at).get()));
+        return true;
+    case StepKind::OwnStoredPointerObject:
+        if constexpr (WithEnds)
+            MarkedInWalkOnly();
+        w.Write(ReferenceId(static_cast<const WorldObject*>(StoredTarget(step, at))));
+        return true;
     case StepKind::StoredEnds:
     case StepKind::StoredEndsWords4:
     case StepKind::StoredEndsWords8:
@@ -610,7 +639,7 @@ template <bool WithEnds = false>
         if (!w.FiltersReferences()) {
             const auto* object =
                 static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
-            w.Write(object ? object->Id() : std::uint32_t{0});
+            w.Write(ReferenceId(object));
             return true;
         }
         std::shared_ptr<Sys::Object> keep;
@@ -626,7 +655,7 @@ template <bool WithEnds = false>
     case StepKind::StoredPointerObject: {
         if (!w.FiltersReferences()) {
             const auto* object = static_cast<const WorldObject*>(StoredTarget(step, at));
-            w.Write(object ? object->Id() : std::uint32_t{0});
+            w.Write(ReferenceId(object));
             return true;
         }
         std::shared_ptr<Sys::Object> keep;
@@ -730,19 +759,22 @@ namespace Tidewell::Binary {
                                                                            const bool& useFullPrecision)
 {
     if (object) {
-        // The same type as the last held record: its slot and plan as they were, only the depth
-        // and the room for the header tested again.
-        const HeldSlot& held = _typeSlots.Slots->Held;
-        if (type && type == held.Type && _depth + 2 <= MaxNestingDepth) {
-            const std::size_t room = _bufferSize.Value - static_cast<std::size_t>(_position.Value);
-            if (held.FixedTotal != 0 && room >= held.FixedTotal) {
-                PutHeldAssetThenCopy(held, object);
-                return;
-            }
-            // Where the whole record does not fit, the plan's write fails where the buffer ends.
-            if (room >= held.HeaderSize) {
-                WriteHeldPlanned(held.Slot, *held.Plan, object);
-                return;
+        // A type remembered in its slot: its plan as it was, only the depth and the room for the
+        // header tested again.
+        if (type) {
+            const std::size_t index = SlotOf(type);
+            const HeldSlot& held = _typeSlots.Slots->Held[index];
+            if (type == held.Type && _depth + 2 <= MaxNestingDepth) {
+                const std::size_t room = _bufferSize.Value - static_cast<std::size_t>(_position.Value);
+                if (held.FixedTotal != 0 && room >= held.FixedTotal) {
+                    PutHeldAssetThenCopy(held, object);
+                    return;
+                }
+                // Where the whole record does not fit, the plan's write fails where the buffer ends.
+                if (room >= held.HeaderSize) {
+                    WriteHeldPlanned(index, *held.Plan, object);
+                    return;
+                }
             }
         }
         if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
@@ -764,8 +796,8 @@ namespace Tidewell::Binary {
 {
     // A slot found is in the writer's own tables.
     const ElementTypeEntry& own = _typeSlots.Slots->Elements[index].Entry;
-    HeldSlot& made = _typeSlots.Made->Held;
-    made = {type, index, plan, std::size_t{own.DescriptorSize} + 1, 0, 0};
+    HeldSlot& made = _typeSlots.Made->Held[index];
+    made = {type, plan, std::size_t{own.DescriptorSize} + 1, 0, 0};
     // The header as PutFixedRecord stores it: the descriptor, then the presence byte. Bytes past it
     // are stored over by the fields: the descriptor is copied whole, in one move of its known size,
     // whatever its own size.
