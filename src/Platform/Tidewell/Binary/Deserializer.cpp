@@ -997,9 +997,10 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     const auto priorBase = reinterpret_cast<std::uintptr_t>(prior);
     // Walked by address, with no count or index kept: the walk over an emptied record tells which
-    // of its first 64 steps it left as held by a bit that moves along with it (none past the 64th).
+    // of its first 64 steps it left as held by a bit that moves along with it (none past the 64th,
+    // and none at all where there is no prior to leave a container as or no word to tell it in).
     const FieldsInfo::ReadStep* const end = steps + info.Fields().size();
-    std::uint64_t bit = 1;
+    std::uint64_t bit = leftAsHeld && prior ? 1 : 0;
     for (const FieldsInfo::ReadStep* at = steps; at != end; ++at, bit = Emptied ? bit << 1 : bit) {
         const FieldsInfo::ReadStep& step = *at;
         Field = step.Field;
@@ -1067,7 +1068,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 const void* priorStorage =
                     prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
                 if constexpr (Emptied) {
-                    if (leftAsHeld && priorStorage && step.Op != ReadOp::Array && bit != 0) {
+                    if (bit != 0 && step.Op != ReadOp::Array) {
                         // An empty list whose prior is empty, most of a record's lists at each
                         // update, is left here, as ReadListOrLeave would leave it: its count, then
                         // its element descriptor read and checked as that read checks it.
