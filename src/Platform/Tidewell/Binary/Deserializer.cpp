@@ -996,9 +996,13 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
     using ReadOp = FieldsInfo::ReadStep::ReadOp;
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     const auto priorBase = reinterpret_cast<std::uintptr_t>(prior);
-    const std::size_t count = info.Fields().size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const FieldsInfo::ReadStep& step = steps[i];
+    // Walked by address, with no count or index kept: the walk over an emptied record tells which
+    // of its first 64 steps it left as held by a bit that moves along with it (none past the 64th,
+    // and none at all where there is no prior to leave a container as or no word to tell it in).
+    const FieldsInfo::ReadStep* const end = steps + info.Fields().size();
+    std::uint64_t bit = leftAsHeld && prior ? 1 : 0;
+    for (const FieldsInfo::ReadStep* at = steps; at != end; ++at, bit = Emptied ? bit << 1 : bit) {
+        const FieldsInfo::ReadStep& step = *at;
         Field = step.Field;
         void* const storage = reinterpret_cast<void*>(base + step.StorageOffset);
         bool read;
@@ -1016,8 +1020,9 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 if (step.RunSteps != 0 && Remaining() >= step.RunBytes) {
                     std::memcpy(storage, _buffer.data() + _position, step.RunBytes);
                     _position += step.RunBytes;
-                    i += step.RunSteps - 1u;
-                    Field = steps[i].Field;
+                    at += step.RunSteps - 1u;
+                    bit = step.RunSteps - 1u < 64u ? bit << (step.RunSteps - 1u) : 0;
+                    Field = at->Field;
                     continue;
                 }
             }
@@ -1063,7 +1068,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 const void* priorStorage =
                     prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
                 if constexpr (Emptied) {
-                    if (leftAsHeld && priorStorage && step.Op != ReadOp::Array && i < 64) {
+                    if (bit != 0 && step.Op != ReadOp::Array) {
                         // An empty list whose prior is empty, most of a record's lists at each
                         // update, is left here, as ReadListOrLeave would leave it: its count, then
                         // its element descriptor read and checked as that read checks it.
@@ -1078,7 +1083,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                             const Sys::TypeInfo* element;
                             read = ReadListDescriptor(*step.Type, *step.Container, code, reference, element);
                             if (read)
-                                *leftAsHeld |= std::uint64_t{1} << i;
+                                *leftAsHeld |= bit;
                             break;
                         }
                         bool left = false;
@@ -1088,7 +1093,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                                          ReadDictionaryFrom(step.ScratchHome, storage, *step.Type,
                                                             step.UseFullPrecision, priorStorage, &left);
                         if (left)
-                            *leftAsHeld |= std::uint64_t{1} << i;
+                            *leftAsHeld |= bit;
                         break;
                     }
                 }
