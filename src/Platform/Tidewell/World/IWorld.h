@@ -112,6 +112,11 @@ public:
     // Records the event in the step's changes and, when the world can send events, delivers it
     // through the post before returning; otherwise logs an error (the event stays recorded).
     virtual void SendEvent(const std::shared_ptr<WorldEvent>& evt) = 0;
+    // The same, taking over the sender's reference (an event made for the send, or one converted
+    // from its own class): what keeps the event (the record, the post) takes that one first, so a
+    // send counts one owner fewer up and down. The event lives as long as the sender's reference
+    // would have: to the end of its delivery at least.
+    virtual void SendEvent(std::shared_ptr<WorldEvent>&& evt) = 0;
     virtual std::shared_ptr<WorldRootObject> Root() const = 0;
     // The event post; null without CanSendEvent.
     virtual WorldPost* Post() const = 0;

@@ -144,6 +144,23 @@ void WorldWrapper::SendEvent(const std::shared_ptr<WorldEvent>& evt)
     LogEventWithoutPost(__LINE__);
 }
 
+void WorldWrapper::SendEvent(std::shared_ptr<WorldEvent>&& evt)
+{
+    if (!post_) {
+        if (RecordsEvents())
+            Registry().OnEvent(std::move(evt));
+        LogEventWithoutPost(__LINE__);
+        return;
+    }
+    if (!RecordsEvents()) {
+        post_->Post(std::move(evt));
+        return;
+    }
+    // Recorded before it is delivered, as the other send does; the record takes the reference
+    // over when the post would call no one and keeps none of its own.
+    post_->Post(std::move(evt), [this](std::shared_ptr<WorldEvent>&& kept) { Registry().OnEvent(std::move(kept)); });
+}
+
 namespace {
 
 void LogEventWithoutPost(std::int32_t line)

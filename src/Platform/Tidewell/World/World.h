@@ -44,6 +44,7 @@ public:
     void UnregisterCommands() override;
     std::uint64_t CommandsVersion() const noexcept override { return commandsVersion_; }
     void SendEvent(const std::shared_ptr<WorldEvent>& evt) override;
+    void SendEvent(std::shared_ptr<WorldEvent>&& evt) override;
     std::shared_ptr<WorldRootObject> Root() const override { return root_; }
     WorldPost* Post() const override { return post_.get(); }
 

@@ -52,11 +52,12 @@ public:
     void OnUpdate(const std::weak_ptr<WorldObject>& self) { RecordLocked(Change::EType::Updated, self); }
     void OnDestroy(const std::weak_ptr<WorldObject>& self) { RecordLocked(Change::EType::Destroyed, self); }
     void OnAdd(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Added, std::move(obj)); }
-    void OnEvent(const std::shared_ptr<WorldEvent>& evt)
+    void OnEvent(const std::shared_ptr<WorldEvent>& evt) { OnEvent(std::shared_ptr<WorldEvent>(evt)); }
+    void OnEvent(std::shared_ptr<WorldEvent>&& evt)
     {
         Change& record = Take();
         record.Type = Change::EType::Event;
-        Fill(record.Event, std::shared_ptr<WorldEvent>(evt));
+        Fill(record.Event, std::move(evt));
     }
 
     // Enters `obj` under `id`; an id already present is refused (Sys::ArgumentException of the map).

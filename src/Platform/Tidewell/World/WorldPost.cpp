@@ -307,6 +307,16 @@ void Guarded(F&& sendAll)
 
 } // namespace
 
+inline void WorldPost::SendFirst(const std::shared_ptr<WorldEvent>& held, const ClassSlots* first)
+{
+    Guarded([&] {
+        if (first != nullptr)
+            SendTo(held, *first);
+        else
+            Send(held);
+    });
+}
+
 void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const ClassSlots* first)
 {
     if (_postIndex >= 0) {
@@ -322,13 +332,25 @@ void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const ClassSlots
         ApplyChanges();
     {
         const std::shared_ptr<WorldEvent> held = evt;
-        Guarded([&] {
-            if (first != nullptr)
-                SendTo(held, *first);
-            else
-                Send(held);
-        });
+        SendFirst(held, first);
     }
+    if (!_changes.empty() || !_events[_postIndex].empty())
+        DeliverQueued();
+    _postIndex = -1;
+}
+
+void WorldPost::Deliver(std::shared_ptr<WorldEvent>&& evt, const ClassSlots* first)
+{
+    if (_postIndex >= 0) {
+        _events[_postIndex].push_back(Queued{std::move(evt), nullptr, nullptr, 0, nullptr, nullptr});
+        return;
+    }
+    // The sender's reference, let go of as the delivery ends, where the sender would let go of it.
+    const std::shared_ptr<WorldEvent> held = std::move(evt);
+    _postIndex = 1;
+    if (!_changes.empty())
+        ApplyChanges();
+    SendFirst(held, first);
     if (!_changes.empty() || !_events[_postIndex].empty())
         DeliverQueued();
     _postIndex = -1;

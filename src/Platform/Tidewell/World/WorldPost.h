@@ -408,18 +408,32 @@ public:
     // batch; it never escapes.
     void Post(const std::shared_ptr<WorldEvent>& evt)
     {
-        // An event no one subscribes to, with no subscription waiting to be applied, calls no one
-        // and so posts nothing: there is no delivery to set up (most events of a step). In line,
-        // so that such an event costs its sender the look-up alone. With none waiting, the set
-        // found here is the one the first batch goes to. A class whose subscribers have all left
-        // keeps its emptied set, which calls no one either.
         const ClassSlots* first = nullptr;
-        if (_postIndex < 0 && _changes.empty()) {
-            first = SubscribersOf(*evt);
-            if (first == nullptr || first->Count() == 0)
-                return;
-        }
+        if (CallsNoOne(*evt, first))
+            return;
         Deliver(evt, first);
+    }
+    // The same, taking over the sender's reference, which the post keeps to the end of the
+    // delivery as the sender's own would be kept (or in the queue, inside one).
+    void Post(std::shared_ptr<WorldEvent>&& evt)
+    {
+        const ClassSlots* first = nullptr;
+        if (CallsNoOne(*evt, first))
+            return;
+        Deliver(std::move(evt), first);
+    }
+    // The same, `keep(reference)` called first: with the sender's own when the event calls no
+    // one, which the post then needs no more, with a copy otherwise.
+    template <class Keep>
+    void Post(std::shared_ptr<WorldEvent>&& evt, Keep&& keep)
+    {
+        const ClassSlots* first = nullptr;
+        if (CallsNoOne(*evt, first)) {
+            keep(std::move(evt));
+            return;
+        }
+        keep(std::shared_ptr<WorldEvent>(evt));
+        Deliver(std::move(evt), first);
     }
 
     // Inside a delivery, queues an event of exactly class `id` (registered as `type()`) about `about`,
@@ -576,7 +590,23 @@ private:
     void SendTo(const std::shared_ptr<WorldEvent>& evt, const ClassSlots& subscribers);
     // Post past its early return: queues the event inside a delivery, otherwise delivers it, its
     // first batch to `first` when that is known (null: looked up once the waiting changes apply).
+    // An event no one subscribes to, with no subscription waiting to be applied, calls no one
+    // and so posts nothing: there is no delivery to set up (most events of a step). In line,
+    // so that such an event costs its sender the look-up alone. With none waiting, the set
+    // found here (`first`) is the one the first batch goes to. A class whose subscribers have all
+    // left keeps its emptied set, which calls no one either.
+    bool CallsNoOne(const WorldEvent& evt, const ClassSlots*& first)
+    {
+        if (_postIndex < 0 && _changes.empty()) {
+            first = SubscribersOf(evt);
+            return first == nullptr || first->Count() == 0;
+        }
+        return false;
+    }
     void Deliver(const std::shared_ptr<WorldEvent>& evt, const ClassSlots* first);
+    void Deliver(std::shared_ptr<WorldEvent>&& evt, const ClassSlots* first);
+    // The first batch of a delivery: the event alone, from a reference that no callback changes.
+    void SendFirst(const std::shared_ptr<WorldEvent>& held, const ClassSlots* first);
     // The batches after the first, while events or changes wait (see Deliver).
     [[gnu::noinline]] void DeliverQueued();
     // The subscriber set of the event's class (null: none).

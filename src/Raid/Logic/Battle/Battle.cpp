@@ -59,10 +59,10 @@ ETarget With(ETarget mode, ETarget bit, bool on) noexcept
     return static_cast<ETarget>(on ? (m | b) : (m & ~b));
 }
 
-void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& evt)
+void Send(Tidewell::IWorld* world, std::shared_ptr<Tidewell::WorldEvent>&& evt)
 {
     if (world)
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
 }
 
 // Calls `f` with each fighter of a list taken before the first call, so that what `f` does to

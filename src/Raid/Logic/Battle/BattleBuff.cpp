@@ -157,7 +157,7 @@ void BattleBuff::Activate(std::vector<WorldObjectPtr> targets)
     evt->Owner = Owner();
     evt->Targets = Sys::Array<WorldObjectPtr>(targets.size());
     std::move(targets.begin(), targets.end(), evt->Targets.begin());
-    world->SendEvent(evt);
+    world->SendEvent(std::move(evt));
 }
 
 bool BattleBuff::GetEmbeddedVariable(std::string_view name, Sys::Box& value) const

@@ -18,7 +18,7 @@ void BattleStatus::Value(EBattleStatus value)
         auto evt = Sys::MakeShared<BattleStatusChangedEvent>(SharedFromThis());
         evt->From = from;
         evt->To = value;
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
     }
 }
 

@@ -56,10 +56,10 @@ bool AnyScripted(const Buffs::Items_t& items)
     return false;
 }
 
-void Send(Tidewell::IWorld* world, const std::shared_ptr<RaidEvent>& evt)
+void Send(Tidewell::IWorld* world, std::shared_ptr<RaidEvent>&& evt)
 {
     if (world != nullptr)
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
 }
 
 // The checksum of buffs' ids and values, little-endian on every machine, so that it is the same
@@ -284,7 +284,7 @@ void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseCon
         auto evt = Sys::MakeShared<BuffDeflectedEvent>(owner);
         evt->Buff = data;
         evt->Source = source;
-        Send(world, evt);
+        Send(world, std::move(evt));
         return;
     }
     // Without a context only the empty formula has a meaning: the base value itself. The formula
@@ -323,7 +323,7 @@ void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseCon
         evt->Action = action;
         evt->Source = source;
         evt->Tool = tool;
-        Send(world, evt);
+        Send(world, std::move(evt));
     }
     buff->OnApply();
 }
@@ -362,7 +362,7 @@ void Buffs::CheckBuffs()
             evt->Buff = buff;
             evt->Action = EBuffAction::Removed;
             evt->Source = fighter;
-            Send(world, evt);
+            Send(world, std::move(evt));
         }
         buff->Destroy();
     }

@@ -239,7 +239,7 @@ void CreatureFighter::ApplyAbility(std::uint32_t abilityId)
             evt->AbilityId = abilityId;
             evt->Targets = Sys::Array<FighterPtr>(targets.size());
             std::copy(targets.begin(), targets.end(), evt->Targets.begin());
-            world->SendEvent(evt);
+            world->SendEvent(std::move(evt));
         }
         ApplyAbility(abilityId, target);
     }

@@ -32,10 +32,10 @@ using Resources::EStat;
 
 namespace {
 
-void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& evt)
+void Send(Tidewell::IWorld* world, std::shared_ptr<Tidewell::WorldEvent>&& evt)
 {
     if (world)
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
 }
 
 // A battle card of type Attack.

@@ -69,7 +69,7 @@ void Intent::Set(std::uint32_t abilityId)
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<CreatureIntentToggledEvent>(World())) {
         auto evt = Sys::MakeShared<CreatureIntentToggledEvent>(SharedFromThis());
         evt->AbilityId = abilityId;
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
     }
 }
 

@@ -34,10 +34,10 @@ using Platform::MathUtils::RandomExtensions;
 
 namespace {
 
-void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& evt)
+void Send(Tidewell::IWorld* world, std::shared_ptr<Tidewell::WorldEvent>&& evt)
 {
     if (world)
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
 }
 
 ECardType TypeOf(const BattleCard& card)

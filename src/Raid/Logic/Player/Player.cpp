@@ -218,7 +218,7 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<ActivityIncomingEvent>(World())) {
         auto evt = Sys::MakeShared<ActivityIncomingEvent>(self);
         evt->Activity = activity;
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
     }
     return true;
 }

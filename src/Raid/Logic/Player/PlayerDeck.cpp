@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
@@ -23,7 +24,7 @@ void Send(Tidewell::IWorld* world, const WorldObjectPtr& player, const std::shar
         return;
     auto evt = Sys::MakeShared<TEvent>(player);
     (*evt).*field = item;
-    world->SendEvent(evt);
+    world->SendEvent(std::move(evt));
 }
 
 // The relics of a player as a walk over them starts, each kept alive until the walk ends, as a
@@ -289,7 +290,7 @@ bool Player::Use(const std::shared_ptr<Potion>& potion, const FighterPtr& target
         auto evt = Sys::MakeShared<PotionUsedFinalEvent>(SharedFromThis());
         evt->Potion = potion;
         evt->MainTarget = target;
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
     }
     _stats->AddPotionUsed(potion->Entry());
     return true;

@@ -288,7 +288,7 @@ void Relic::Activate(std::vector<WorldObjectPtr> targets)
     auto evt = Sys::MakeShared<ItemAppliedEvent>(SharedFromThis());
     evt->Owner = Owner();
     evt->Targets = ToArray(std::move(targets));
-    world->SendEvent(evt);
+    world->SendEvent(std::move(evt));
 }
 
 DynamicValue Relic::Eval(const std::string& formula) const
@@ -403,7 +403,7 @@ void Potion::Apply()
         evt->Owner = Fighter();
         evt->Targets = Sys::Array<WorldObjectPtr>(_targets.size());
         std::copy(_targets.begin(), _targets.end(), evt->Targets.begin());
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
     }
     if (_wrapper)
         _wrapper->OnApply();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
@@ -190,7 +191,7 @@ std::int32_t Player::ChangeStatInternal(EStat type, std::int32_t change, const W
         auto evt = Sys::MakeShared<PlayerStatChangedEvent>(SharedFromThis());
         evt->Type = type;
         evt->Change = applied;
-        world->SendEvent(evt);
+        world->SendEvent(std::move(evt));
     }
     return applied;
 }

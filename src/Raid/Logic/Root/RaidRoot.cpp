@@ -675,7 +675,7 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
         evt->Damages[0] = std::move(first);
         std::move(more.begin(), more.end(), evt->Damages.begin() + 1);
     }
-    world->SendEvent(evt);
+    world->SendEvent(std::move(evt));
     return totals;
 }
 

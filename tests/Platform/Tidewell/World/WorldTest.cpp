@@ -435,6 +435,48 @@ TEST(World, AWorldThatRecordsNoEventsKeepsNoneAndSettlesTheRest)
     EXPECT_EQ(heard, (std::vector<std::int32_t>{4, 6}));
 }
 
+// An event handed over to the send lives as long as the sender's own hold would have: through
+// every batch of its delivery, up to the send's return when nothing records it, and in its record
+// until the step's changes are let go of when recorded, heard or not.
+TEST(World, AnEventHandedOverLivesAsTheSendersHoldWould)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    IWorld& core = world.Stub();
+    std::weak_ptr<HitEvent> first;
+    std::vector<bool> firstAliveLater;
+    core.Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& hit) {
+        if (hit->amount == 1)
+            core.SendEvent(Sys::MakeShared<HitEvent>(nullptr, 2));
+        else
+            firstAliveLater.push_back(!first.expired());
+    });
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+        core.RecordEvents(recorded);
+        firstAliveLater.clear();
+        auto hit = Sys::MakeShared<HitEvent>(nullptr, 1);
+        first = hit;
+        core.SendEvent(std::move(hit));
+        EXPECT_EQ(firstAliveLater, std::vector<bool>{true}) << "the event it sent is heard in the next batch";
+        EXPECT_EQ(first.expired(), !recorded);
+        auto heal = Sys::MakeShared<HealEvent>(nullptr, 3);
+        const std::weak_ptr<HealEvent> unheard = heal;
+        core.SendEvent(std::move(heal));
+        EXPECT_EQ(unheard.expired(), !recorded);
+        if (!recorded) {
+            world.DoStep(nullptr);
+            continue;
+        }
+        WorldChanges changes;
+        world.DoStep(&changes);
+        EXPECT_EQ(Render(changes), "Event HitEvent, Event HitEvent, Event HealEvent");
+        EXPECT_FALSE(first.expired() || unheard.expired());
+        changes.Clear();
+        EXPECT_TRUE(first.expired() && unheard.expired());
+    }
+}
+
 // A sender may leave an event unmade exactly when sending it would do nothing: the world records
 // no events, and the post has no subscriber of the event's exact class (once the waiting changes
 // are applied) and no delivery under way. A world without a post logs every send.
