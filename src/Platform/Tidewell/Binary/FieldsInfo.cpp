@@ -1107,6 +1107,20 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
             made->CopyAt = made->ObjectOffset + made->CopyOffset;
             made->Cpp = _type->CppType();
         }
+        if (made->HeldThenFixedSize != 0 && _type->CppType() && made->Joined[0].Type->CppType()) {
+            const StepKind restKind = made->Joined[1].Kind;
+            made->HeldThenOneRun = made->Joined[2].Kind == StepKind::End &&
+                                   (restKind == StepKind::StoredWords4 || restKind == StepKind::StoredWords8);
+            made->HeldThenShortRun = made->HeldThenOneRun && restKind == StepKind::StoredWords4;
+            made->HeldFrom = made->ObjectOffset + made->Joined[0].Offset;
+            made->RestFrom = made->ObjectOffset + made->Joined[1].Offset;
+            made->HeldCpp = made->Joined[0].Type->CppType();
+            made->Cpp = _type->CppType();
+        } else {
+            made->HeldThenFixedSize = 0;
+        }
+    } else {
+        made->HeldThenFixedSize = 0;
     }
     // Two threads may make the plan at once, from two instances: both write the same bytes (one may
     // read a reference through its call where the other reads it in place), the first one stored

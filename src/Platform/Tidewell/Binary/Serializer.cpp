@@ -1055,31 +1055,28 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
 {
     const Nesting nesting(_depth, 1);
     const Sys::StorageOps& ops = c.Element();
+    // What depends on the plan alone was asked when it was made (WritePlan::HeldThenFixedSize).
+    if (ops.storage != Sys::FieldStorage::Shared || !ops.borrowedIsStoredPointer || !ops.peekBorrowed)
+        return info.WriteHeldInstances(c, container, 0, count, *this);
     const Detail::WriteStep* const steps = plan.Joined.data();
     const Detail::WriteStep& heldStep = steps[0];
-    const std::type_info* const cpp = info.Type().CppType();
-    const std::type_info* const heldCpp = heldStep.Type->CppType();
-    if (!plan.FromObject || ops.storage != Sys::FieldStorage::Shared || !ops.borrowedIsStoredPointer ||
-        !ops.peekBorrowed || !cpp || !heldCpp)
-        return info.WriteHeldInstances(c, container, 0, count, *this);
+    const std::type_info* const cpp = plan.Cpp;
+    const std::type_info* const heldCpp = plan.HeldCpp;
     const auto* const first = static_cast<const std::uint8_t*>(c.Elements(container));
     const std::size_t stride = c.ElementStride();
     const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
     const std::uint8_t presence = _supportDefaultReferenceValues ? info.Presence() : std::uint8_t{0};
     const std::uintptr_t offset = plan.ObjectOffset;
-    const std::uintptr_t heldAt = heldStep.Offset;
     const std::ptrdiff_t heldDistance = heldStep.StoredDistance;
     // The fixed steps after the held record mostly are one run of 4 to 16 bytes of numbers (an
     // offer's prices): copied as two words of its size class, without the step's dispatch (where
     // they are not, the steps are walked).
-    const Detail::StepKind restKind = steps[1].Kind;
-    const bool oneRun = steps[2].Kind == Detail::StepKind::End &&
-                        (restKind == Detail::StepKind::StoredWords4 || restKind == Detail::StepKind::StoredWords8);
-    const bool shortRun = oneRun && restKind == Detail::StepKind::StoredWords4;
+    const bool oneRun = plan.HeldThenOneRun;
+    const bool shortRun = plan.HeldThenShortRun;
     const std::size_t restWords = steps[1].Size;
     // From the root object, as the loop reads them.
-    const std::uintptr_t heldFrom = offset + heldAt;
-    const std::uintptr_t restFrom = offset + steps[1].Offset;
+    const std::uintptr_t heldFrom = plan.HeldFrom;
+    const std::uintptr_t restFrom = plan.RestFrom;
     const std::size_t heldIndex = SlotOf(heldStep.Type);
     std::ptrdiff_t distance = 0;
     bool measured = false;

@@ -227,7 +227,8 @@ struct WritePlan {
     // An AssetThenCopy plan of two 32-bit numbers from the root object, of a table with a presence
     // byte and a class that names its C++ type: every item's entry. A container's run of them then
     // needs nothing more than these to store each one after its presence byte: where the asset's
-    // reference and the numbers lie from the root object, the class's C++ type and the byte.
+    // reference and the numbers lie from the root object, the class's C++ type and the byte. A
+    // HeldThenFixedSize plan keeps its class's C++ type here too.
     bool AssetPair = false;
     std::uint8_t Presence = 0;
     std::uintptr_t AssetAt = 0;
@@ -237,8 +238,17 @@ struct WritePlan {
     // names no object (an offer: the entry of the item offered, then its prices), the others'
     // bytes, else 0: a container's run of such records whose held ones are of the writer's
     // remembered asset-then-numbers form is stored after one check of the room, each record without
-    // a check per field (Serializer::WriteHeldThenFixed).
+    // a check per field (Serializer::WriteHeldThenFixed). Only for a plan from the root object
+    // whose class and held record's declared class name their C++ types (Cpp and HeldCpp), with
+    // what each such container's write asks worked out here once: where the held record's
+    // reference and the steps after it lie from the root object, and whether those steps are one
+    // run of 4 to 16 bytes of numbers (HeldThenOneRun), of 4 to 8 (HeldThenShortRun).
     std::uint32_t HeldThenFixedSize = 0;
+    bool HeldThenOneRun = false;
+    bool HeldThenShortRun = false;
+    std::uintptr_t HeldFrom = 0;
+    std::uintptr_t RestFrom = 0;
+    const std::type_info* HeldCpp = nullptr;
 };
 
 template <class T>
