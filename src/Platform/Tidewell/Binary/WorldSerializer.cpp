@@ -1871,6 +1871,8 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     const FieldsInfo::ReadStep* const steps = info.ReadPlanOf(target);
     const auto base = reinterpret_cast<std::uintptr_t>(target);
     staged.FieldsBegin = static_cast<std::int32_t>(_stagedFields.size());
+    // Counted as the fields are staged: the vector's count is a division of its span.
+    std::int32_t fieldsEnd = staged.FieldsBegin;
     // The update's first direct read holds the object for all of them (they are taken back, or
     // forgotten, together), unless the scratch holds it past them anyway.
     bool held = targetHeld;
@@ -1908,6 +1910,7 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
             if (!read)
                 return false;
             _stagedFields.push_back(StagedField{index, valueAt, spareAt});
+            ++fieldsEnd;
             return true;
         }
         if (copy == nullptr) {
@@ -1919,6 +1922,7 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         if (!field.Read(field, OwnerIn(info, copy, field), *_reader))
             return false;
         _stagedFields.push_back(StagedField{index, -1});
+        ++fieldsEnd;
         return true;
     };
     // One loop for both forms: a diff names its fields, the full form has them all in order.
@@ -1933,6 +1937,8 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     const bool spans = diff && _snapshots != nullptr;
     if (diff)
         staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
+    // The index of the span before, at hand rather than read back from the list.
+    std::int32_t previous = -1;
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t index = i;
         if (diff && (!_reader->ReadByte(index) || index >= fieldsCount))
@@ -1941,14 +1947,16 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         if (!readField(index))
             return false;
         if (spans) {
-            if (i > 0 && index <= _diffSpans.back().Index)
+            if (index <= previous)
                 staged.SpansAscending = false;
+            previous = index;
             _diffSpans.push_back(FieldSpan{index, begin, _reader->Position()});
         }
     }
+    // Each field read made one span where spans are kept.
     if (diff)
-        staged.SpansEnd = static_cast<std::int32_t>(_diffSpans.size());
-    staged.FieldsEnd = static_cast<std::int32_t>(_stagedFields.size());
+        staged.SpansEnd = staged.SpansBegin + (spans ? count : 0);
+    staged.FieldsEnd = fieldsEnd;
     return true;
 }
 
