@@ -912,13 +912,11 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
     // here, from what their plan keeps for them, without a call that would need the arguments kept
     // across it; every other form, and a run that stops short, goes the general way, which writes
     // from the same position again.
-    const Detail::WritePlan* const fixed = slot.FixedRecords;
-    const Sys::ContainerInfo& c = *slot.Container;
     // Its elements are strong references (FindFixedRecords takes no other), whose size the loop then
     // steps by as a constant, one register fewer to keep.
     constexpr std::size_t stride = sizeof(std::shared_ptr<Sys::Object>);
-    if (fixed && fixed->AssetPair && _supportDefaultReferenceValues && c.ElementsInFirstWord() &&
-        c.ElementStride() == stride) {
+    if (slot.AssetPairRecords && _supportDefaultReferenceValues) {
+        const Detail::WritePlan* const fixed = slot.FixedRecords;
         constexpr std::size_t each = 1 + 16 + 8;
         if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
             const auto* const first = *static_cast<const std::uint8_t* const*>(container);
@@ -1188,6 +1186,8 @@ const Detail::WritePlan* Serializer::FindFixedRecords(const ContainerSlot& slot,
         return nullptr;
     slot.RecordDistance = reinterpret_cast<const std::uint8_t*>(object) - held;
     slot.FixedRecords = plan;
+    slot.AssetPairRecords =
+        plan->AssetPair && c.ElementsInFirstWord() && c.ElementStride() == sizeof(std::shared_ptr<Sys::Object>);
     return plan;
 }
 

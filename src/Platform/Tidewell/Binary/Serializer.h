@@ -745,6 +745,9 @@ private:
         mutable std::ptrdiff_t RecordDistance = 0;
         // Set once the table's plan is made and shows there are no FixedRecords to find.
         mutable bool NoFixedRecords = false;
+        // For FixedRecords of an AssetPair plan whose elements are strong references kept from the
+        // container's first word on: WriteRecordElements' own loop of them, asked once here.
+        mutable bool AssetPairRecords = false;
         // The header's bytes: room for the count (left zero), then the descriptors of the
         // elements (of a dictionary, its keys' and its values'), HeaderSize bytes in all.
         std::array<std::uint8_t, 16> Header{};
