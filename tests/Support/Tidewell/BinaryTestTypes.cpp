@@ -377,6 +377,14 @@ SYS_DEFINE_TYPE(BinaryTest::Ticket8Plus, "BinaryTest.Ticket8Plus")
     t.Field("D", &Ticket8Plus::D);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::ShiftedTicket8, "BinaryTest.ShiftedTicket8")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &ShiftedTicket8::Item);
+    t.Field("A", &ShiftedTicket8::A);
+    t.Field("B", &ShiftedTicket8::B);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Ticket12, "BinaryTest.Ticket12")
 {
     t.Module("BinaryTest").Serializable();

@@ -560,6 +560,22 @@ public:
     std::int32_t D = 0;
 };
 
+// Ticket8's fields in a class whose world object part is not its first base: the object lies past
+// the pointer a container stores.
+struct TicketStub {
+    virtual ~TicketStub() = default;
+    std::int64_t Mark = 0;
+};
+class ShiftedTicket8 : public TicketStub, public Sys::Object {
+    SYS_OBJECT(ShiftedTicket8)
+public:
+    ShiftedTicket8() = default;
+    explicit ShiftedTicket8(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::int32_t A = 0;
+    std::int32_t B = 0;
+};
+
 class Ticket12 : public Sys::Object {
     SYS_OBJECT(Ticket12)
 public:

@@ -915,27 +915,34 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
     // Its elements are strong references (FindFixedRecords takes no other), whose size the loop then
     // steps by as a constant, one register fewer to keep.
     constexpr std::size_t stride = sizeof(std::shared_ptr<Sys::Object>);
-    if (slot.AssetPairRecords && _supportDefaultReferenceValues) {
+    if (slot.AssetPairs != AssetPairRecords::None && _supportDefaultReferenceValues) {
         const Detail::WritePlan* const fixed = slot.FixedRecords;
         constexpr std::size_t each = 1 + 16 + 8;
         if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
             const auto* const first = *static_cast<const std::uint8_t* const*>(container);
             const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
             const std::uintptr_t assetAt = fixed->AssetAt;
-            const std::ptrdiff_t assetDistance = fixed->AssetDistance;
             const std::uintptr_t copyAt = fixed->CopyAt;
             // As PutHeldRecords stores them with the put of WriteRecordElementsOfSlot's loop of this
-            // size.
-            const auto* const at = PutHeldRecords<true>(
-                first, end, stride, slot.RecordDistance, fixed->Cpp, fixed->Presence, out,
-                [=](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
-                    to = PutParsedAsset(
-                        to, static_cast<const Resource*>(Detail::StoredTarget(root + assetAt, assetDistance)));
-                    if (!to)
-                        return to;
-                    std::memcpy(to, reinterpret_cast<const std::uint8_t*>(root + copyAt), 8);
-                    return to + 8;
-                });
+            // size. A loop of its own where both distances are none (every item's entry): they then
+            // take no register and no addition, and the loop's other values fit in the registers
+            // they leave.
+            const auto entries = [&](auto zero) __attribute__((always_inline)) {
+                const std::ptrdiff_t recordDistance = decltype(zero)::value ? 0 : slot.RecordDistance;
+                return PutHeldRecords<true>(
+                    first, end, stride, recordDistance, fixed->Cpp, fixed->Presence, out,
+                    [=](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
+                        const std::ptrdiff_t distance = decltype(zero)::value ? 0 : fixed->AssetDistance;
+                        to = PutParsedAsset(
+                            to, static_cast<const Resource*>(Detail::StoredTarget(root + assetAt, distance)));
+                        if (!to)
+                            return to;
+                        std::memcpy(to, reinterpret_cast<const std::uint8_t*>(root + copyAt), 8);
+                        return to + 8;
+                    });
+            };
+            const auto* const at = slot.AssetPairs == AssetPairRecords::InPlace ? entries(std::true_type{})
+                                                                                : entries(std::false_type{});
             if (at == end) {
                 EndAt(out);
                 return;
@@ -1186,8 +1193,9 @@ const Detail::WritePlan* Serializer::FindFixedRecords(const ContainerSlot& slot,
         return nullptr;
     slot.RecordDistance = reinterpret_cast<const std::uint8_t*>(object) - held;
     slot.FixedRecords = plan;
-    slot.AssetPairRecords =
-        plan->AssetPair && c.ElementsInFirstWord() && c.ElementStride() == sizeof(std::shared_ptr<Sys::Object>);
+    if (plan->AssetPair && c.ElementsInFirstWord() && c.ElementStride() == sizeof(std::shared_ptr<Sys::Object>))
+        slot.AssetPairs = slot.RecordDistance == 0 && plan->AssetDistance == 0 ? AssetPairRecords::InPlace
+                                                                                : AssetPairRecords::Apart;
     return plan;
 }
 

@@ -685,6 +685,10 @@ private:
     // from the vector.
     using VectorElementsFunc = void (*)(Serializer& writer, const void* list, bool useFullPrecision);
     enum class Words32List : std::uint8_t { None, Signed, Unsigned };
+    // Whether a container's fixed records are items' entries stored by WriteRecordElements' own
+    // loop: InPlace where each record's world object and its asset's lie at their stored pointers,
+    // Apart where either lies at a distance.
+    enum class AssetPairRecords : std::uint8_t { None, Apart, InPlace };
     struct ContainerSlot {
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
@@ -746,8 +750,9 @@ private:
         // Set once the table's plan is made and shows there are no FixedRecords to find.
         mutable bool NoFixedRecords = false;
         // For FixedRecords of an AssetPair plan whose elements are strong references kept from the
-        // container's first word on: WriteRecordElements' own loop of them, asked once here.
-        mutable bool AssetPairRecords = false;
+        // container's first word on: WriteRecordElements' own loop of them, and which, asked once
+        // here.
+        mutable AssetPairRecords AssetPairs = AssetPairRecords::None;
         // The header's bytes: room for the count (left zero), then the descriptors of the
         // elements (of a dictionary, its keys' and its values'), HeaderSize bytes in all.
         std::array<std::uint8_t, 16> Header{};

@@ -2084,13 +2084,14 @@ TEST(BinaryContainers, RecordsOfFixedFieldsOfOneWriterAfterAnother)
 // Records of an asset and then 4 to 16 bytes of numbers are stored in one piece, without a step per
 // field: in lists and arrays, at every room around their bytes, with a live, a destroyed and no
 // asset and one whose GUID is still its text (parsed by the write), with and without presence
-// bytes, the bytes are those laid out field by field; held by a record, its later writes (which
-// find the ticket's plan) are those of its first.
+// bytes, and of a class whose world object lies past the pointer stored, the bytes are those laid
+// out field by field; held by a record, its later writes (which find the ticket's plan) are those of
+// its first.
 TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
 {
     Fixture f;
-    for (const Sys::TypeInfo* type :
-         {&TypeOf<Ticket4>(), &TypeOf<Ticket8>(), &TypeOf<Ticket12>(), &TypeOf<Ticket16>(), &TypeOf<Wallet>()})
+    for (const Sys::TypeInfo* type : {&TypeOf<Ticket4>(), &TypeOf<Ticket8>(), &TypeOf<ShiftedTicket8>(),
+                                      &TypeOf<Ticket12>(), &TypeOf<Ticket16>(), &TypeOf<Wallet>()})
         f.registry->RegisterSimpleType(*type);
     const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
     const Bytes guid = B({{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
@@ -2172,16 +2173,20 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
     const auto first = check.operator()<Ticket4>(
         0x02, [&](Bytes& out, const Ticket4& t) { put(out, t.A); },
         [](Ticket4& t, std::int64_t n) { t.A = static_cast<std::int32_t>(n); });
-    check.operator()<Ticket8>(
-        0x03,
-        [&](Bytes& out, const Ticket8& t) {
-            put(out, t.A);
-            put(out, t.B);
-        },
-        [](Ticket8& t, std::int64_t n) {
-            t.A = static_cast<std::int32_t>(n);
-            t.B = static_cast<std::int32_t>(n >> 32);
-        });
+    const auto twoNumbers = [&]<class T>() {
+        check.operator()<T>(
+            0x03,
+            [&](Bytes& out, const T& t) {
+                put(out, t.A);
+                put(out, t.B);
+            },
+            [](T& t, std::int64_t n) {
+                t.A = static_cast<std::int32_t>(n);
+                t.B = static_cast<std::int32_t>(n >> 32);
+            });
+    };
+    twoNumbers.operator()<Ticket8>();
+    twoNumbers.operator()<ShiftedTicket8>();
     check.operator()<Ticket12>(
         0x04,
         [&](Bytes& out, const Ticket12& t) {
