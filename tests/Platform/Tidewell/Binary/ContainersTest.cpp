@@ -2084,9 +2084,9 @@ TEST(BinaryContainers, RecordsOfFixedFieldsOfOneWriterAfterAnother)
 // Records of an asset and then 4 to 16 bytes of numbers are stored in one piece, without a step per
 // field: in lists and arrays, at every room around their bytes, with a live, a destroyed and no
 // asset and one whose GUID is still its text (parsed by the write), with and without presence
-// bytes, and of a class whose world object lies past the pointer stored, the bytes are those laid
-// out field by field; held by a record, its later writes (which find the ticket's plan) are those of
-// its first.
+// bytes, of live assets alone, and of a class whose world object lies past the pointer stored, the
+// bytes are those laid out field by field; held by a record, its later writes (which find the
+// ticket's plan) are those of its first.
 TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
 {
     Fixture f;
@@ -2120,16 +2120,20 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
             n = static_cast<std::int64_t>(1u - 3u * static_cast<std::uint64_t>(n));
             tickets.push_back(t);
         }
-        for (const bool support : {true, false}) {
-            std::vector<std::shared_ptr<T>> list = tickets;
+        // Also those with a live asset alone, a run the container's write stores whole.
+        for (const auto& [support, liveOnly] : {std::pair{true, false}, {false, false}, {true, true}}) {
+            std::vector<std::shared_ptr<T>> list;
+            for (const auto& t : tickets)
+                if (!liveOnly || t->Item == live)
+                    list.push_back(t);
             // Without presence bytes there is no form for an absent element.
-            if (support)
+            if (support && !liveOnly)
                 list.insert(list.begin() + 2, nullptr);
             Sys::Array<std::shared_ptr<T>> array(list.size());
             std::copy(list.begin(), list.end(), array.begin());
             for (const bool asArray : {false, true}) {
                 const std::string name = std::string(TypeOf<T>().Name()) + (asArray ? " array" : " list") +
-                                         (support ? "" : " no presence bytes");
+                                         (support ? "" : " no presence bytes") + (liveOnly ? " live only" : "");
                 const auto writeOnce = [&](Serializer& w) {
                     // Its text again: the GUID it parsed is forgotten.
                     pending->SetGuid(pendingText);
