@@ -884,7 +884,11 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     bool same = (_flags & DirtyFlag) == 0;
     if (unmoved) {
         // The latest content and its ends whole, the fields received written over their bytes.
-        Detail::CopyContent(out, kept, static_cast<std::size_t>(size));
+        // A latest content that repeated the one before it left the same bytes in this slot,
+        // untouched since (only a commit writes a slot's bytes, and a revert empties it): an
+        // object updated without a change for steps on end copies no bytes at all.
+        if (!_repeats[latest] || _sizes[slot] != _sizes[latest])
+            Detail::CopyContent(out, kept, static_cast<std::size_t>(size));
         CopyEnds(splicedEnds, ends);
         for (const FieldBytes& field : fields) {
             const auto index = static_cast<std::size_t>(field.Index);

@@ -748,6 +748,8 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
            {6, {4, 4}}}}},
         {"a field with its own bytes", {{{Name, base[Name]}}}},
         {"no field", {{}}},
+        {"no field, twice, then a field", {{}, {}, {{Marks, Bytes(base[Marks].size(), 0xE3)}}}},
+        {"no field, then a field", {{}, {{0, Bytes(base[0].size(), 0xE1)}}}},
         {"two in a row", {{{0, Bytes(base[0].size(), 0xE1)}}, {{Name, Bytes(base[Name].size(), 0xE5)}}}},
         {"a field back to its bytes of the step before", {{{0, Bytes(base[0].size(), 0xE1)}}, {{0, base[0]}}}},
         {"a size change", {{{Name, longer}}}},
@@ -765,11 +767,11 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
             give(snapshot, step, parts);
             give(whole, step, parts);
             expectAsWhole("given");
-            for (const Splice& splice : c.splices) {
+            const auto splice = [&](const Splice& received) {
                 ++step;
                 Bytes packet{0xAA, 0xBB};
                 std::vector<Field> spliced;
-                for (const auto& [index, bytes] : splice) {
+                for (const auto& [index, bytes] : received) {
                     const auto begin = static_cast<std::int32_t>(packet.size());
                     packet.insert(packet.end(), bytes.begin(), bytes.end());
                     spliced.push_back(Field{index, begin, static_cast<std::int32_t>(packet.size())});
@@ -778,7 +780,9 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
                 ASSERT_TRUE(snapshot.Splice(step, packet, spliced));
                 give(whole, step, parts);
                 expectAsWhole("spliced");
-            }
+            };
+            for (const Splice& received : c.splices)
+                splice(received);
             if (takenAgain) {
                 ++step;
                 give(snapshot, step, base);
@@ -788,6 +792,15 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
             snapshot.Revert();
             whole.Revert();
             expectAsWhole("taken back");
+            // The slot taken back from still holds the bytes it had: a splice must not keep them.
+            parts = std::vector<Bytes>(whole.FieldEndsPrevious().size());
+            {
+                const auto content = whole.ContentPrevious();
+                const auto ends = whole.FieldEndsPrevious();
+                for (std::size_t i = 0; i < ends.size(); ++i)
+                    parts[i].assign(content.begin() + (i == 0 ? 0 : ends[i - 1]), content.begin() + ends[i]);
+            }
+            splice({{Speed, Bytes(base[Speed].size(), 0xE7)}});
             ++step;
             parts[Exact] = Bytes(parts[Exact].size(), 0x5A);
             give(snapshot, step, parts);
