@@ -881,7 +881,9 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     std::int32_t* const splicedEnds = EndsOf(slot);
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
-    bool same = (_flags & DirtyFlag) == 0;
+    // Told while the checksum is still to be taken too, where it changes nothing but the slot's
+    // mark as a repeat, which lets the next splice copy no bytes.
+    bool same = true;
     if (unmoved) {
         // The latest content and its ends whole, the fields received written over their bytes.
         // A latest content that repeated the one before it left the same bytes in this slot,

@@ -715,6 +715,8 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
         return std::tuple{Bytes(out.Written().begin(), out.Written().end()), result, mask};
     };
     WorldObjectSnapshot whole;
+    // Without the checksums taken at every step, the entries stay dirty from one splice to the next.
+    bool checkedEachStep = true;
     const auto expectAsWhole = [&](const char* when) {
         SCOPED_TRACE(when);
         const auto content = snapshot.ContentPrevious();
@@ -728,6 +730,8 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
         EXPECT_EQ(snapshot.IsDirty(), whole.IsDirty());
         for (const std::uint32_t channel : {All, 0u, 2u})
             EXPECT_EQ(written(snapshot, channel), written(whole, channel)) << "channel " << channel;
+        if (!checkedEachStep)
+            return;
         snapshot.UpdateCrc();
         whole.UpdateCrc();
         EXPECT_EQ(snapshot.Crc(), whole.Crc());
@@ -758,8 +762,10 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
          {{{Name, longer}}, {{Name, Bytes(longer.size(), 0xE6)}, {last, {9, 9}}}}},
     };
     for (const Case& c : cases) {
-        for (const bool takenAgain : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.what << (takenAgain ? ", then a content taken" : ""));
+        for (const auto& [takenAgain, checked] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+            checkedEachStep = checked;
+            SCOPED_TRACE(testing::Message() << c.what << (takenAgain ? ", then a content taken" : "")
+                                            << (checked ? "" : ", checksums left to the end"));
             snapshot.Set(2, info, 0);
             whole.Set(2, info, 0);
             std::vector<Bytes> parts = base;
@@ -806,6 +812,9 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
             give(snapshot, step, parts);
             give(whole, step, parts);
             expectAsWhole("taken after the taking back");
+            snapshot.UpdateCrc();
+            whole.UpdateCrc();
+            EXPECT_EQ(snapshot.Crc(), whole.Crc());
         }
     }
 }
