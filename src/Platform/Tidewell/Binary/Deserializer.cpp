@@ -1234,7 +1234,7 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPa
     if (!pair.Names(_buffer.data() + _position + 4, Remaining() - 4))
         return false;
     const Sys::ContainerInfo& c = *step.Container;
-    const std::size_t valueSize = ScalarSizeOf(pair.ValueCode);
+    const std::size_t valueSize = pair.ValueSize;
     if (!pair.Value || valueSize == 0 || storage == prior || !_resourcesFunc || _depth >= MaxNestingDepth ||
         c.Count(prior) != count)
         return false;
@@ -1245,7 +1245,7 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPa
         _position = start;
         return false;
     }
-    const ScalarReader readScalar = ScalarReaderOf(pair.ValueCode);
+    const ScalarReader readScalar = pair.ValueReader;
     const bool int32Values = readScalar == &ReadScalarAs<Sys::ValueKinds::Int32>;
     const auto readValue = [&](void* to) __attribute__((always_inline)) {
         return int32Values ? ReadScalarAs<Sys::ValueKinds::Int32>(*this, to, step.UseFullPrecision)
@@ -2443,6 +2443,8 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
         pair.Dictionary = &dictionaryType;
         pair.KeyCode = keyCode;
         pair.ValueCode = valueCode;
+        pair.ValueSize = static_cast<std::uint8_t>(ScalarSizeOf(valueCode));
+        pair.ValueReader = ScalarReaderOf(valueCode);
         pair.KeyRecordChecked = false;
         pair.KeyRecordsCompared = false;
         pair.KeyReference = Reference::Unknown;

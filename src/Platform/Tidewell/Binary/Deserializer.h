@@ -462,6 +462,10 @@ private:
         TypeInfoCode KeyCode{};
         TypeInfoCode ValueCode{};
         bool Lent = false;
+        // The value code's scalar size (0 for other kinds) and reader (null for them), set with
+        // the codes: every read of a record's counts by asset would look both up again.
+        std::uint8_t ValueSize = 0;
+        bool (*ValueReader)(Deserializer& reader, void* destination, bool useFullPrecision) = nullptr;
         Sys::Box Key;
         Sys::Box Value;
         // Keys that are records held by reference, read against a prior: whether their fields
