@@ -547,15 +547,17 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _object.reset();
     _objectAddress = nullptr;
     const auto fields = static_cast<std::uint32_t>(info ? info->FieldsCount() : 0);
-    if (_endsCapacity < fields || !_block) {
+    if (_endsStride <= fields || !_block) {
         // Not filled: a slot's ends are read only while the slot says it has them, and its bytes
         // only up to its size. No content is kept over a new binding, so a slot that has not
         // outgrown the former block starts in the new one.
         const std::uint32_t capacity = std::max(fields, InitialEnds);
-        _block = std::make_unique_for_overwrite<std::int32_t[]>(2 * std::size_t{capacity} +
-                                                                2 * InitialRoom / sizeof(std::int32_t));
-        _endsCapacity = capacity;
-        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + 2 * std::size_t{capacity});
+        const std::size_t ends = 2 * (std::size_t{capacity} + 1);
+        _block = std::make_unique_for_overwrite<std::int32_t[]>(ends + 2 * InitialRoom / sizeof(std::int32_t));
+        _endsStride = capacity + 1;
+        EndsOf(0)[-1] = 0;
+        EndsOf(1)[-1] = 0;
+        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + ends);
         for (std::size_t slot = 0; slot < 2; ++slot) {
             if (!_grown[slot]) {
                 _contents[slot] = rooms + slot * InitialRoom;
@@ -855,6 +857,10 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     // The least index the next field may have: each comes once, in ascending order.
     std::size_t least = 0;
     const std::size_t count = ends.size();
+    // The latest content's ends, from its slot: the begin of field i is the end at i - 1, a 0
+    // kept before the first end.
+    const std::int32_t* const endAt = ends.data();
+    const auto beginOf = [endAt](std::size_t index) { return endAt[static_cast<std::ptrdiff_t>(index) - 1]; };
     // Zero while every field received has its old length (most diffs): no field moves.
     std::int32_t moved = 0;
     for (const FieldBytes& field : fields) {
@@ -867,7 +873,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
             static_cast<std::size_t>(field.End) > data.size())
             return false;
         least = index + 1;
-        const std::int32_t grown = (field.End - field.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+        const std::int32_t grown = (field.End - field.Begin) - (ends[index] - beginOf(index));
         moved |= grown;
         size += grown;
     }
@@ -894,7 +900,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         CopyEnds(splicedEnds, ends);
         for (const FieldBytes& field : fields) {
             const auto index = static_cast<std::size_t>(field.Index);
-            const std::int32_t begin = index == 0 ? 0 : ends[index - 1];
+            const std::int32_t begin = beginOf(index);
             const std::int32_t length = field.End - field.Begin;
             if (same)
                 same = SameBytes(data.data() + field.Begin, kept + begin, length);
@@ -911,7 +917,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     const auto keepUpTo = [&](std::size_t stop) {
         if (next >= stop)
             return;
-        const std::int32_t begin = next == 0 ? 0 : ends[next - 1];
+        const std::int32_t begin = beginOf(next);
         const std::int32_t length = ends[stop - 1] - begin;
         if (length > 0)
             Detail::CopyContent(out + at, kept + begin, static_cast<std::size_t>(length));
@@ -923,7 +929,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         const auto index = static_cast<std::size_t>(field.Index);
         keepUpTo(index);
         const std::int32_t length = field.End - field.Begin;
-        const std::int32_t oldBegin = index == 0 ? 0 : ends[index - 1];
+        const std::int32_t oldBegin = beginOf(index);
         if (same)
             same = length == ends[index] - oldBegin && SameBytes(data.data() + field.Begin, kept + oldBegin, length);
         CopyField(out + at, data.data() + field.Begin, length);

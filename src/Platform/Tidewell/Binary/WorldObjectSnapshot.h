@@ -256,7 +256,10 @@ private:
             _changes->Note(this);
     }
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
-    std::int32_t* EndsOf(std::size_t slot) const noexcept { return _block.get() + slot * std::size_t{_endsCapacity}; }
+    std::int32_t* EndsOf(std::size_t slot) const noexcept
+    {
+        return _block.get() + 1 + slot * std::size_t{_endsStride};
+    }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     // In line in each of its callers: Serialize, which every taken snapshot goes through, would
     // otherwise spend a call on it.
@@ -306,9 +309,11 @@ private:
     // Field ends of each slot the block has room for at least. A pooled entry goes from table to
     // table, and a block too small for the next one is made again: most tables have fewer fields.
     static constexpr std::uint32_t InitialEnds = 16;
-    // Both slots' field ends, slot s's from s * _endsCapacity, then InitialRoom bytes for each
-    // slot's content: most entries are bound once, to a fresh pool element, and most contents are
-    // short, so that one allocation serves both slots.
+    // Both slots' field ends, slot s's from 1 + s * _endsStride, each slot's after a 0 that is
+    // never written over (its first field's begin: every field's begin is then the end before
+    // it, with no test for the first), then InitialRoom bytes for each slot's content: most
+    // entries are bound once, to a fresh pool element, and most contents are short, so that one
+    // allocation serves both slots.
     std::unique_ptr<std::int32_t[]> _block;
     // Per slot, a buffer of `_room` bytes, at least as long as its content: the first `_sizes`
     // bytes are the content. Bytes past it are never read, so a buffer is not filled when made.
@@ -322,7 +327,8 @@ private:
     // dirty check compares with them for every object at every step.
     const std::uint8_t* _latestBytes = nullptr;
     std::uint32_t _latestSize = 0;
-    std::uint32_t _endsCapacity = 0;
+    // A slot's room for ends and its 0 before them: one more than the ends it has room for.
+    std::uint32_t _endsStride = 0;
     // Per slot: the content came from Serialize, so its field ends describe it.
     std::array<bool, 2> _hasOffsets{false, false};
     // Per slot: its content was stored as the very bytes of the latest one before it (Commit's
