@@ -788,7 +788,8 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
                 while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
                     ++k;
                 const std::int32_t fieldEnd = latestEnds[k];
-                putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
+                // The end before the first field is its slot's 0.
+                putField(k, latestEnds[static_cast<std::ptrdiff_t>(k) - 1], fieldEnd);
                 ++k;
                 return static_cast<std::size_t>(fieldEnd - begin);
             };
