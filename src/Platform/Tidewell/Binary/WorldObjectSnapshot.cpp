@@ -891,14 +891,16 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     // Told while the checksum is still to be taken too, where it changes nothing but the slot's
     // mark as a repeat, which lets the next splice copy no bytes.
     bool same = true;
+    // The latest content's ends whole, in line: where no field moved they are the spliced ones,
+    // and elsewhere those of the fields before the first one that moved are.
+    CopyEnds(splicedEnds, ends);
     if (unmoved) {
-        // The latest content and its ends whole, the fields received written over their bytes.
-        // A latest content that repeated the one before it left the same bytes in this slot,
-        // untouched since (only a commit writes a slot's bytes, and a revert empties it): an
-        // object updated without a change for steps on end copies no bytes at all.
+        // The latest content whole, the fields received written over their bytes. A latest
+        // content that repeated the one before it left the same bytes in this slot, untouched
+        // since (only a commit writes a slot's bytes, and a revert empties it): an object updated
+        // without a change for steps on end copies no bytes at all.
         if (!_repeats[latest] || _sizes[slot] != _sizes[latest])
             Detail::CopyContent(out, kept, static_cast<std::size_t>(size));
-        CopyEnds(splicedEnds, ends);
         for (const FieldBytes& field : fields) {
             const auto index = static_cast<std::size_t>(field.Index);
             const std::int32_t begin = beginOf(index);
@@ -912,7 +914,8 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     }
     std::int32_t at = 0;
     // Runs of fields left out are copied whole, their ends moved by what the received fields
-    // before them grew or shrank.
+    // before them grew or shrank: a run that nothing before it moved (the first one always)
+    // keeps the ends copied.
     std::int32_t shift = 0;
     std::size_t next = 0;
     const auto keepUpTo = [&](std::size_t stop) {
@@ -923,8 +926,12 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         if (length > 0)
             Detail::CopyContent(out + at, kept + begin, static_cast<std::size_t>(length));
         at += length;
+        if (shift == 0) {
+            next = stop;
+            return;
+        }
         for (; next < stop; ++next)
-            splicedEnds[next] = ends[next] + shift;
+            splicedEnds[next] += shift;
     };
     for (const FieldBytes& field : fields) {
         const auto index = static_cast<std::size_t>(field.Index);
