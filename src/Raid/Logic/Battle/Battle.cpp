@@ -1106,17 +1106,15 @@ FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& t
 
 namespace {
 
-// The fighters a walk meets, in its order, into a list of `List`'s element (fighters, or world
-// objects as the scripts' calls take them).
+// The fighters a walk meets, in its order, appended to a list of `List`'s element (fighters, or
+// world objects as the scripts' calls take them).
 template <class List, class Walk>
-List Collected(Walk&& walk)
+void Collect(Walk&& walk, List& found)
 {
-    List found;
     walk([&found](const FighterPtr& fighter) {
         found.push_back(fighter);
         return false;
     });
-    return found;
 }
 
 } // namespace
@@ -1126,15 +1124,15 @@ List Collected(Walk&& walk)
 std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode,
                                                bool allVariants)
 {
-    return Collected<std::vector<FighterPtr>>(
-        [&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); });
+    std::vector<FighterPtr> found;
+    Collect([&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); }, found);
+    return found;
 }
 
-std::vector<WorldObjectPtr> Battle::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
-                                                         ETarget mode, bool allVariants)
+void Battle::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants,
+                                  std::vector<WorldObjectPtr>& into)
 {
-    return Collected<std::vector<WorldObjectPtr>>(
-        [&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); });
+    Collect([&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); }, into);
 }
 
 // The walk's first step, which draws what that step would draw and no more.

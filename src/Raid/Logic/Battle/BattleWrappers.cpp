@@ -71,6 +71,9 @@ CardWrapper::~CardWrapper()
     // goes away must not stay behind as its context.
     if (_script->_ctx == this)
         _script->_ctx = nullptr;
+    // Last of all, where the list's end would have come.
+    if (BattleEnv())
+        BattleEnv()->KeepTargetList(_targets);
 }
 
 std::int32_t CardWrapper::StartApply(std::shared_ptr<Common::BaseContext> context, const FighterPtr&)
@@ -81,7 +84,12 @@ std::int32_t CardWrapper::StartApply(std::shared_ptr<Common::BaseContext> contex
 
 void CardWrapper::Apply(FighterSequence targets)
 {
-    _targets = std::move(targets);
+    // The last repetition's fighters are let go here, as the end of its list would let them go.
+    {
+        const FighterSequence last = std::exchange(_targets, std::move(targets));
+        if (BattleEnv())
+            BattleEnv()->KeepTargetList(last);
+    }
     _script->Apply();
 }
 

@@ -617,13 +617,15 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
         const std::int32_t passes = std::max(n, 1);
         for (std::int32_t i = 0; i < passes && !IsTurnEnded(); ++i) {
             // Held as world objects: the scripts' damage, buff and stat calls take the list as it is.
-            auto targets = BContext() ? BContext()->CollectTargetObjects(self, target, data ? data->Target : Resources::ETarget::Inherit, false)
-                                      : std::vector<WorldObjectPtr>{};
+            auto targets = BContext() ? BContext()->TargetList() : std::make_shared<std::vector<WorldObjectPtr>>();
+            if (BContext())
+                BContext()->CollectTargetObjects(self, target, data ? data->Target : Resources::ETarget::Inherit, false,
+                                                 *targets);
             if (n != 0) {
                 if (Tidewell::WorldToSend<CardUsedEvent>(World())) {
                     auto used = action(Sys::MakeShared<CardUsedEvent>(self));
-                    used->Targets = Sys::Array<FighterPtr>(targets.size());
-                    std::transform(targets.begin(), targets.end(), used->Targets.begin(),
+                    used->Targets = Sys::Array<FighterPtr>(targets->size());
+                    std::transform(targets->begin(), targets->end(), used->Targets.begin(),
                                    [](const WorldObjectPtr& fighter) { return std::static_pointer_cast<Fighter>(fighter); });
                     Send(World(), std::move(used));
                 }

@@ -120,12 +120,11 @@ std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, c
     return battle == nullptr ? std::vector<FighterPtr>{} : battle->CollectTargets(owner, target, mode, allVariants);
 }
 
-std::vector<WorldObjectPtr> BattleContext::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
-                                                                Resources::ETarget mode, bool allVariants) const
+void BattleContext::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                         bool allVariants, std::vector<WorldObjectPtr>& into) const
 {
-    Battle* battle = PeekBattleOf(owner);
-    return battle == nullptr ? std::vector<WorldObjectPtr>{}
-                             : battle->CollectTargetObjects(owner, target, mode, allVariants);
+    if (Battle* battle = PeekBattleOf(owner))
+        battle->CollectTargetObjects(owner, target, mode, allVariants, into);
 }
 
 bool BattleContext::HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
@@ -224,6 +223,26 @@ std::shared_ptr<ApplyCardContext> BattleContext::CardUseContext(const std::share
     if (_lastCardUse == nullptr || _lastCardUse.use_count() != 1 || !_lastCardUse->Renew(card, target))
         _lastCardUse = Sys::MakeShared<ApplyCardContext>(card, target);
     return _lastCardUse;
+}
+
+std::shared_ptr<std::vector<WorldObjectPtr>> BattleContext::TargetList()
+{
+    if (_targetLists.empty())
+        return std::make_shared<std::vector<WorldObjectPtr>>();
+    auto list = std::move(_targetLists.back());
+    _targetLists.pop_back();
+    return list;
+}
+
+void BattleContext::KeepTargetList(const FighterSequence& done)
+{
+    const auto& list = done.List();
+    if (list == nullptr || list.use_count() != 1)
+        return;
+    // Every fixed list is made modifiable (FighterSequence::OfObjects).
+    auto kept = std::const_pointer_cast<std::vector<WorldObjectPtr>>(list);
+    kept->clear();
+    _targetLists.push_back(std::move(kept));
 }
 
 } // namespace Raid

@@ -94,8 +94,9 @@ public:
     // battle): none, and false, without an owner or a battle.
     std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                            bool allVariants) const;
-    std::vector<WorldObjectPtr> CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
-                                                     Resources::ETarget mode, bool allVariants) const;
+    // Appended to `into`.
+    void CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                              bool allVariants, std::vector<WorldObjectPtr>& into) const;
     bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                     bool allVariants) const;
     // The player's fighter in the battle the player is in; none outside a battle.
@@ -130,6 +131,12 @@ public:
     // The apply context of a use of `card` on `target`: the raid's last card use's, set up anew,
     // when nothing else kept it; else a new one. Cards are used at nearly every turn of a raid.
     std::shared_ptr<ApplyCardContext> CardUseContext(const std::shared_ptr<BattleCard>& card, const FighterPtr& target);
+    // An empty list for a card use's targets: one an earlier use left behind, else a new one.
+    std::shared_ptr<std::vector<WorldObjectPtr>> TargetList();
+    // A card's wrapper is done with `done` (it holds it no more once it lets this copy go): a list
+    // nothing else holds is emptied now, its fighters let go in order as its end would, and kept
+    // for TargetList. A list a script kept, or a computed sequence, is left as it is.
+    void KeepTargetList(const FighterSequence& done);
 
 private:
     // The battle `owner` fights in, read at once without owners taken; none without an owner, an
@@ -143,6 +150,8 @@ private:
     // Where `_env` points, taken once: a reference that has expired never lives again.
     IBattleEnvironment* _envAt = nullptr;
     std::shared_ptr<ApplyCardContext> _lastCardUse;
+    // At most one a card that has been used, so few.
+    std::vector<std::shared_ptr<std::vector<WorldObjectPtr>>> _targetLists;
 };
 
 } // namespace Raid

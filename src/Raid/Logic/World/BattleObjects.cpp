@@ -17,8 +17,15 @@ FighterSequence FighterSequence::Of(std::vector<FighterPtr> fighters)
 
 FighterSequence FighterSequence::OfObjects(std::vector<WorldObjectPtr> fighters)
 {
+    // Made modifiable, as every list is: a card's wrapper empties the one it alone still holds and
+    // fills it again at the card's next use.
+    return OfObjects(std::make_shared<Enumerator::List>(std::move(fighters)));
+}
+
+FighterSequence FighterSequence::OfObjects(std::shared_ptr<std::vector<WorldObjectPtr>> fighters)
+{
     FighterSequence sequence;
-    sequence._list = std::make_shared<const Enumerator::List>(std::move(fighters));
+    sequence._list = std::move(fighters);
     return sequence;
 }
 

@@ -175,6 +175,8 @@ public:
     // The same over fighters held as world objects (every one a fighter), kept as they are: the
     // list is what the scripts' damage, buff and stat calls take, lent to them without a copy.
     static FighterSequence OfObjects(std::vector<WorldObjectPtr> fighters);
+    // The same over a list made by its caller, which the sequence then shares.
+    static FighterSequence OfObjects(std::shared_ptr<std::vector<WorldObjectPtr>> fighters);
 
     // Shares the factory (or the fixed list) with its sequence, so an enumerator taken from a
     // temporary sequence (`ctx.Targets().Enumerate()`) stays valid after the sequence is gone.
@@ -924,8 +926,9 @@ public:
     virtual std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target,
                                                    Resources::ETarget mode, bool allVariants);
     // The same, held as world objects: the list a sequence made of them lends to the scripts.
-    virtual std::vector<WorldObjectPtr> CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
-                                                             Resources::ETarget mode, bool allVariants);
+    // Appended to `into`, so a card use fills the list its sequence lends without making one.
+    virtual void CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                      bool allVariants, std::vector<WorldObjectPtr>& into);
     virtual bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                             bool allVariants);
     // Queues a use of a card in the hand on a valid target.

@@ -443,11 +443,11 @@ public:
     {
         return EnumTargets(owner, target, mode, allVariants).ToVector();
     }
-    std::vector<WorldObjectPtr> CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target,
-                                                     Res::ETarget mode, bool allVariants) override
+    void CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode, bool allVariants,
+                              std::vector<WorldObjectPtr>& into) override
     {
         const auto fighters = CollectTargets(owner, target, mode, allVariants);
-        return std::vector<WorldObjectPtr>(fighters.begin(), fighters.end());
+        into.insert(into.end(), fighters.begin(), fighters.end());
     }
     bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode, bool allVariants) override
     {

@@ -603,6 +603,48 @@ TEST_F(WrappersFixture, AWrapperReadsItsItemWhileItLivesAndNoneOnceItIsGone)
     EXPECT_EQ(relicWrapper->Battle(), battle);
 }
 
+// A use's targets stay the card's until its next use or its end, and a list reused for a later use
+// is one nothing else sees: a script's kept sequence goes on naming its own fighters.
+TEST_F(WrappersFixture, CardLetsItsTargetsGoAtItsNextUseOrEndAndLendsNoListAScriptKept)
+{
+    auto wrapper = Raid::MakeCardWrapper(scene.battle, HeroCard(Data<Res::Card>("WrStrike")));
+    ASSERT_NE(wrapper, nullptr);
+    const auto Targets = [](const Raid::FighterSequence& sequence) { return sequence.ToVector(); };
+    // The scene holds what it makes: the list's own hold shows in the count.
+    const Raid::FighterPtr probe = scene.MakeFighter(1);
+    const long unheld = probe.use_count();
+    ASSERT_EQ(wrapper->StartApply(nullptr, rat), 1);
+
+    wrapper->Apply(Raid::FighterSequence::Of({probe}));
+    EXPECT_EQ(probe.use_count(), unheld + 1);
+    const void* first = wrapper->Targets().List().get();
+    wrapper->Apply(Raid::FighterSequence::Of({rat}));
+    EXPECT_EQ(probe.use_count(), unheld);
+    EXPECT_EQ(Targets(wrapper->Targets()), std::vector<Raid::FighterPtr>{rat});
+    // That list, emptied, is the next use's.
+    auto reused = scene.battle->TargetList();
+    EXPECT_EQ(reused.get(), first);
+    EXPECT_TRUE(reused->empty());
+
+    // A sequence a script kept is left as it was.
+    const Raid::FighterSequence kept = wrapper->Targets();
+    reused->push_back(hero);
+    wrapper->Apply(Raid::FighterSequence::OfObjects(std::move(reused)));
+    EXPECT_EQ(Targets(kept), std::vector<Raid::FighterPtr>{rat});
+    EXPECT_EQ(Targets(wrapper->Targets()), std::vector<Raid::FighterPtr>{hero});
+
+    // The card's end lets its last targets go, and leaves their list for a later use.
+    wrapper->Apply(Raid::FighterSequence::Of({probe}));
+    wrapper->FinishApply();
+    EXPECT_EQ(probe.use_count(), unheld + 1);
+    const void* last = wrapper->Targets().List().get();
+    wrapper.reset();
+    EXPECT_EQ(probe.use_count(), unheld);
+    reused = scene.battle->TargetList();
+    EXPECT_EQ(reused.get(), last);
+    EXPECT_TRUE(reused->empty());
+}
+
 // ---- Failure guards ----
 
 TEST_F(WrappersFixture, AFailingOnInitIsLoggedOnceAndTheScriptStillApplies)
