@@ -608,7 +608,7 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
         if (!info)
             return false;
         if (const FieldsInfo::ReadStep* steps = leftAsHeld && prior ? info->ReadPlanOf(value.Data()) : nullptr)
-            return ReadPlannedSteps<false, true>(*info, steps, value.Data(), prior, nullptr, Position(), leftAsHeld);
+            return ReadPlannedSteps<false, true>(steps, value.Data(), prior, nullptr, Position(), leftAsHeld);
         return ReadWhole<false, true>(*info, value.Data(), prior, nullptr);
     }
     Sys::Box into = std::move(value);
@@ -664,7 +664,7 @@ bool Deserializer::ReadRecordInPlace(const Sys::TypeInfo& declaredType, void* re
         return false;
     if (_supportDefaultReferenceValues)
         ++_position;
-    return ReadPlannedSteps<false, false>(*info, steps, record, nullptr, nullptr, Position());
+    return ReadPlannedSteps<false, false>(steps, record, nullptr, nullptr, Position());
 }
 
 bool Deserializer::ReadSharedRecord(const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops, void* storage,
@@ -847,7 +847,7 @@ template <bool KeepEnds, bool Emptied>
                                                            std::vector<std::int32_t>* fieldEnds)
 {
     if (const FieldsInfo::ReadStep* steps = info.MadeReadPlan()) [[likely]]
-        return ReadPlannedSteps<KeepEnds, Emptied>(info, steps, instance, prior, fieldEnds, Position());
+        return ReadPlannedSteps<KeepEnds, Emptied>(steps, instance, prior, fieldEnds, Position());
     return ReadUnplanned<KeepEnds, Emptied>(info, instance, prior, fieldEnds);
 }
 
@@ -856,7 +856,7 @@ bool Deserializer::ReadUnplanned(const FieldsInfo& info, void* instance, const v
                                  std::vector<std::int32_t>* fieldEnds)
 {
     if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
-        return ReadPlannedSteps<KeepEnds, Emptied>(info, steps, instance, prior, fieldEnds, Position());
+        return ReadPlannedSteps<KeepEnds, Emptied>(steps, instance, prior, fieldEnds, Position());
     return ReadFieldByField(info, instance, prior, fieldEnds);
 }
 
@@ -989,19 +989,19 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
 // The walk above over a table's read plan: the same reads in the same order, with the places
 // of the fields and the kinds of their reads found once for the table.
 template <bool KeepEnds, bool Emptied>
-bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
+bool Deserializer::ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* instance,
                                     const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start,
                                     std::uint64_t* leftAsHeld)
 {
     using ReadOp = FieldsInfo::ReadStep::ReadOp;
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     const auto priorBase = reinterpret_cast<std::uintptr_t>(prior);
-    // Walked by address, with no count or index kept: the walk over an emptied record tells which
-    // of its first 64 steps it left as held by a bit that moves along with it (none past the 64th,
-    // and none at all where there is no prior to leave a container as or no word to tell it in).
-    const FieldsInfo::ReadStep* const end = steps + info.Fields().size();
+    // Walked by address to the plan's End, with no count or index kept: the walk over an emptied
+    // record tells which of its first 64 steps it left as held by a bit that moves along with it
+    // (none past the 64th, and none at all where there is no prior to leave a container as or no
+    // word to tell it in).
     std::uint64_t bit = leftAsHeld && prior ? 1 : 0;
-    for (const FieldsInfo::ReadStep* at = steps; at != end; ++at, bit = Emptied ? bit << 1 : bit) {
+    for (const FieldsInfo::ReadStep* at = steps;; ++at, bit = Emptied ? bit << 1 : bit) {
         const FieldsInfo::ReadStep& step = *at;
         Field = step.Field;
         void* const storage = reinterpret_cast<void*>(base + step.StorageOffset);
@@ -1107,14 +1107,19 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 break;
             }
             [[fallthrough]];
-        default: read = step.Meta->Read(*step.Meta, reinterpret_cast<void*>(base + step.OwnerOffset), *this); break;
+        default:
+            // The End among the entry's reads, not a case of its own: one more case made the
+            // dispatch a table jump, which cost every step more than the walk's end did.
+            if (step.Op == ReadOp::End)
+                return true;
+            read = step.Meta->Read(*step.Meta, reinterpret_cast<void*>(base + step.OwnerOffset), *this);
+            break;
         }
         if (!read)
             return false;
         if constexpr (KeepEnds)
             fieldEnds->push_back(Position() - start);
     }
-    return true;
 }
 
 // ---- containers ----

@@ -377,7 +377,7 @@ private:
     bool ReadFieldByField(const FieldsInfo& info, void* instance, const void* prior,
                           std::vector<std::int32_t>* fieldEnds);
     template <bool KeepEnds, bool Emptied>
-    bool ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
+    bool ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* instance,
                           const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start,
                           std::uint64_t* leftAsHeld = nullptr);
     // A list read into `list` (empty) against `prior` that leaves it empty, `left`, when the data

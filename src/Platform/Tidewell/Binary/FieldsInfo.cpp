@@ -732,7 +732,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
 {
     using ReadOp = ReadStep::ReadOp;
     auto made = std::make_unique<ReadPlan>();
-    made->Steps.reserve(_fields.size());
+    made->Steps.reserve(_fields.size() + 1);
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     made->Planned = true;
     for (const FieldMetaInfo& field : _fields) {
@@ -808,6 +808,12 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
         made->Steps.push_back(step);
     }
     MarkCopiedRuns(made->Steps);
+    if (made->Planned) {
+        ReadStep end;
+        end.Op = ReadOp::End;
+        end.Field = made->Steps.empty() ? nullptr : made->Steps.back().Field;
+        made->Steps.push_back(end);
+    }
     made->Whole = made->Planned && IsMadeOfItsFields(instance);
     // Two threads may make the plan at once: both are alike, the first one stored stays.
     const ReadPlan* expected = nullptr;

@@ -162,6 +162,10 @@ public:
             // A reference held as exactly std::shared_ptr<WorldObject>, resolved by the reader
             // straight into the field while it holds nothing (else by At).
             SharedWorldObject,
+            // Past the last field's step: where the walk stops, told by the step itself rather
+            // than by a count kept beside it. It names the last field (none for a table without
+            // fields), which the walk leaves named as the last step's read did.
+            End,
         };
         ReadOp Op = ReadOp::Entry;
         bool UseFullPrecision = false;
@@ -252,6 +256,7 @@ private:
         bool Planned = false;
         // WholeReadPlanOf's answer.
         bool Whole = false;
+        // One per field, in their order, then End.
         std::vector<ReadStep> Steps;
     };
     const ReadPlan& MakeReadPlan(void* instance) const;

@@ -1937,8 +1937,6 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     const bool spans = diff && _snapshots != nullptr;
     if (diff)
         staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
-    // The index of the span before, at hand rather than read back from the list.
-    std::int32_t previous = -1;
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t index = i;
         if (diff && (!_reader->ReadByte(index) || index >= fieldsCount))
@@ -1946,12 +1944,8 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         const std::int32_t begin = _reader->Position();
         if (!readField(index))
             return false;
-        if (spans) {
-            if (index <= previous)
-                staged.SpansAscending = false;
-            previous = index;
+        if (spans)
             _diffSpans.push_back(FieldSpan{index, begin, _reader->Position()});
-        }
     }
     // Each field read made one span where spans are kept.
     if (diff)
@@ -2204,8 +2198,8 @@ void WorldSerializer::CommitValue(Sys::Box& value, void* to, std::int32_t spareA
 // in the snapshot without writing the object out again.
 bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const StagedUpdate& staged)
 {
-    if (!staged.SpansAscending)
-        return false;
+    // A diff that names a field twice or out of order is refused by the splice, which walks the
+    // fields in order anyway: the staging's loop, short of registers, does not tell it.
     const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
         static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
     return snapshot.Splice(staged.Step, staged.Memory, spans);

@@ -265,11 +265,9 @@ private:
         // The fields read, as a range of _stagedFields.
         std::int32_t FieldsBegin = 0;
         std::int32_t FieldsEnd = 0;
-        // A diff's fields with their bytes, as a range of _diffSpans, and whether their indices
-        // ascend (each field at most once).
+        // A diff's fields with their bytes, as a range of _diffSpans.
         std::int32_t SpansBegin = 0;
         std::int32_t SpansEnd = 0;
-        bool SpansAscending = true;
     };
     // A part of a kept value at Offset bytes into it: a container (a plain container is its own
     // one part), exchanged by its member swap where it has one, else by SwapValues of Type; or
