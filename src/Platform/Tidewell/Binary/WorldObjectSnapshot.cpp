@@ -785,7 +785,21 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
             // The field holding the run's byte `at` is written (the run's last field ends past
             // it); where in the run it ends, up to which the bytes are written.
             const auto putFieldAt = [&](std::size_t at) __attribute__((always_inline)) {
-                while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
+                // The first field ending past the byte (the ends ascend from the run's begin, and
+                // the byte lies in the run): four ends compared at a time while four are left.
+                const auto byte = static_cast<std::int32_t>(static_cast<std::size_t>(begin) + at);
+#if defined(__SSE2__)
+                const __m128i wanted = _mm_set1_epi32(byte);
+                for (; k + 4 <= fieldCount; k += 4) {
+                    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(latestEnds + k));
+                    if (const int past = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(four, wanted)));
+                        past != 0) {
+                        k += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(past)));
+                        break;
+                    }
+                }
+#endif
+                while (latestEnds[k] <= byte)
                     ++k;
                 const std::int32_t fieldEnd = latestEnds[k];
                 // The end before the first field is its slot's 0.
