@@ -153,9 +153,6 @@ public:
     // walk is the plan's OwnWalk where `writer`, the one the walk is kept for, is one the own walk
     // is for (of the slots its headers were planned for, without a reference filter).
     bool KeepWalk(const Serializer* writer = nullptr) noexcept;
-    // Where the world's registry keeps the entry's id, as its last look-up found it (-1 before):
-    // the dirty check finds every object there first (Sys::Dictionary::FindFrom).
-    std::int32_t& RegistrySlot() noexcept { return _registrySlot; }
     std::int32_t Index() const noexcept { return _index; }
     const FieldsInfo* Info() const noexcept { return _info; }
     std::uint32_t Crc() const noexcept { return _crc; }
@@ -221,6 +218,9 @@ public:
         // reference did.
         return Sys::SameOwner(_object, entry) && !_object.expired();
     }
+    // Whether an object is remembered and still lives (its address, BoundAddress, is then safe to
+    // read while nothing lets go of the world's objects), whatever the world's entry of the id is.
+    bool HoldsLiveObject() const noexcept { return !_object.expired(); }
     // The remembered object, where IsBoundTo says it is the world's: never null then. No owner is
     // taken: the caller must not let go of the world's objects while it uses the result.
     const WorldObject* BoundAddress() const noexcept { return _objectAddress; }
@@ -339,7 +339,6 @@ private:
     std::uint32_t _stepLast = 4294967295u;
     // `_stepLast` before the latest content, for Revert.
     std::uint32_t _stepBefore = 4294967295u;
-    std::int32_t _registrySlot = -1;
     // The object bound by BindObject: the reference says whether the world's entry is still that
     // object, the address reaches it without locking.
     std::weak_ptr<WorldObject> _object;

@@ -872,6 +872,26 @@ bool WorldSerializer::SyncSet(const WorldChanges& set)
     return true;
 }
 
+namespace {
+
+// Whether the object the snapshot is bound to is, for certain, the registry's entry of the
+// snapshot's id, known without a look-up: the object lives, and was neither destroyed nor let go
+// of by a reset of its world. It was the entry of that id when bound (an object made or found in
+// the registry, under the id the world gave it once); the registry lets go of an entry only when
+// its object is destroyed (the flag set first), has ended (its reference expired), is finalized
+// by a reset or never finished its construction (never bound), and never takes an id over while
+// its entry is held; neither flag is ever cleared. A world synchronised without handing this
+// serializer its changes leaves a destroyed object's snapshot unmarked and bound: the flag sends
+// that one to the registry, as it does one destroyed since the world's synchronisation, which the
+// world still holds until its next.
+bool IsStillRegistered(const WorldObjectSnapshot& snapshot) noexcept
+{
+    return snapshot.HoldsLiveObject() &&
+           !HasAnyFlag(snapshot.BoundAddress()->SFlags(), ESystemFlags::Destroyed | ESystemFlags::Finalized);
+}
+
+} // namespace
+
 void WorldSerializer::CheckIsDirty(std::uint32_t step)
 {
     bool retaken = false;
@@ -900,14 +920,20 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
             }
         }
         if (!checked) {
-            const std::weak_ptr<WorldObject>* entry = objects.FindFrom(snapshot.Id(), snapshot.RegistrySlot());
-            if (entry == nullptr)
-                continue;
             // Writing only reads the object, and nothing lets go of the world's objects meanwhile,
             // so the object the snapshot was taken from needs no owner for the comparison.
             // The entry and the object are found again where they differ, rather than kept across
             // the walk, which needs every register.
-            if (snapshot.IsBoundTo(*entry) && IsWalkedAsLatest(writer, snapshot, snapshot.BoundInstance()))
+            // One walk for both ways of knowing the object the world's: inlined twice, it would
+            // leave the walk's own steps out of line.
+            bool bound = IsStillRegistered(snapshot);
+            if (!bound) {
+                const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
+                if (entry == nullptr)
+                    continue;
+                bound = snapshot.IsBoundTo(*entry);
+            }
+            if (bound && IsWalkedAsLatest(writer, snapshot, snapshot.BoundInstance()))
                 continue;
             checked = RecheckDirty(snapshot, step);
         }

@@ -841,6 +841,62 @@ TEST_F(WorldSerializerTest, DirtyCheckRetakesAnObjectChangedWithoutMarking)
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
 }
 
+// The check compares an object only while it is the world's under its id. A destroyed piece that
+// something outside the world still holds, changed without a mark: left out once the world let go
+// of it, even where this serializer never heard of the destruction (a step settled without a
+// change set), and still compared while the world keeps it (destroyed after the world's
+// synchronisation, before this serializer's).
+TEST_F(WorldSerializerTest, DirtyCheckComparesAnObjectOnlyWhileTheWorldHasIt)
+{
+    struct Case {
+        const char* name;
+        // Between the piece's last check and the unmarked change.
+        std::function<void(Match&, Piece&)> before;
+        // Whether the world's entry (and so the check's line) should still be there.
+        bool registered;
+    };
+    const std::vector<Case> cases = {
+        {"kept", [](Match&, Piece&) {}, true},
+        {"destroyed and reported", [](Match& m, Piece& p) { p.Destroy(); m.Step(); }, false},
+        {"destroyed in a step this serializer did not see",
+         [](Match& m, Piece& p) {
+             p.Destroy();
+             m.server.DoStep(nullptr);
+         },
+         false},
+    };
+    WorldSerializer::Options options = Match::ServerOptions();
+    options.EnableIsDirtyCheck = true;
+    for (const Case& c : cases) {
+        TestSupport::LogCapture::Instance().Clear();
+        Match m(options);
+        m.Resync();
+        m.Step();
+        const std::shared_ptr<Piece> piece = m.Root()->pieces[1];
+        c.before(m, *piece);
+        ASSERT_TRUE(ErrorLines().empty()) << c.name;
+        ASSERT_EQ(m.server.Objects().ContainsKey(piece->Id()), c.registered) << c.name;
+
+        piece->hp = 99;
+        m.Step();
+        EXPECT_EQ(ErrorLines(), c.registered ? std::vector<std::string>{"Object updated but not dirty (type='Piece')"}
+                                             : std::vector<std::string>{})
+            << c.name;
+    }
+
+    // Destroyed once the world has synchronised: the world lets go of it at its next one only.
+    TestSupport::LogCapture::Instance().Clear();
+    Match m(options);
+    m.Resync();
+    m.Step();
+    const std::shared_ptr<Piece> piece = m.Root()->pieces[1];
+    m.server.DoStep(m.changes);
+    piece->Destroy();
+    piece->hp = 99;
+    EXPECT_TRUE(m.out.Sync(m.changes));
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
+}
+
 // An unmarked change that makes an object's form longer than the writer can hold: the check's
 // write grows the writer and starts over from the first byte, and compares the whole form.
 TEST_F(WorldSerializerTest, DirtyCheckGrowsTheWriterForAnObjectThatOutgrewIt)
