@@ -963,8 +963,13 @@ bool WorldSerializer::CheckUnwalked(WorldObjectSnapshot& snapshot, std::uint32_t
 
 bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step)
 {
-    // Nothing changed the world's objects since the walk found the entry.
-    const std::weak_ptr<WorldObject>& entry = *_world->Objects().Find(snapshot.Id());
+    // The walk found the entry, or knew the object the world's without looking (a live object
+    // neither destroyed nor finalized); should a misused world have lost it all the same, there
+    // is nothing to retake.
+    const std::weak_ptr<WorldObject>* found = _world->Objects().Find(snapshot.Id());
+    if (found == nullptr)
+        return false;
+    const std::weak_ptr<WorldObject>& entry = *found;
     // The log's sinks run outside code: the retake holds the object.
     const std::shared_ptr<WorldObject> held = entry.lock();
     const WorldObject* obj = snapshot.BoundObject(entry);
