@@ -1065,6 +1065,8 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
             ++end;
         made->Walk.insert(made->Walk.end(), made->Joined.begin() + static_cast<std::ptrdiff_t>(first),
                           made->Joined.begin() + static_cast<std::ptrdiff_t>(end));
+        if (endsWithRun)
+            made->Walk.back().Kind = Detail::RunLastOf(made->Walk.back().Kind);
         first = end;
     }
     // The walk ends with its last step rather than with a dispatch of its End as well; an unmarked

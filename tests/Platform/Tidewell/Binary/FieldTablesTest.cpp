@@ -1315,6 +1315,12 @@ TEST(BinaryFieldTables, ARunOfFixedFieldsEndsAtItsLastStepAtEveryRoom)
         EXPECT_EQ(head->RunSteps, c.runSteps) << name;
         ASSERT_GT(plan->Walk.end() - head, static_cast<std::ptrdiff_t>(c.runSteps + 1)) << name;
         EXPECT_EQ(head[c.runSteps + 1].Kind, c.after) << name;
+        // The run's stores end at its last step, the one step marked: marked early, the rest of
+        // the run would be walked field by field, the same bytes more slowly.
+        for (std::uint32_t i = 1; i <= c.runSteps; ++i)
+            EXPECT_EQ((static_cast<std::uint8_t>(head[i].Kind) & Tidewell::Binary::Detail::RunLastBit) != 0,
+                      i == c.runSteps)
+                << name << " step " << i;
     }
 }
 

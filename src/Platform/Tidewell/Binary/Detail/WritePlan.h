@@ -111,6 +111,15 @@ constexpr StepKind LastOf(StepKind kind) noexcept
 {
     return static_cast<StepKind>(static_cast<std::uint8_t>(kind) | LastStepBit);
 }
+// A FixedRun's last step in a Walk is marked with this bit, of its own: the run's stores end with
+// it, with no test of the run's end after every step. Walked one by one (the run not stored at
+// once), the marked step is written as its unmarked kind.
+constexpr std::uint8_t RunLastBit = 0x80;
+static_assert((LastStepBit & RunLastBit) == 0 && (static_cast<std::uint8_t>(StepKind::End) & RunLastBit) == 0);
+constexpr StepKind RunLastOf(StepKind kind) noexcept
+{
+    return static_cast<StepKind>(static_cast<std::uint8_t>(kind) | RunLastBit);
+}
 // The kinds a walk's last step is marked for.
 constexpr bool EndsWalkMarked(StepKind kind) noexcept
 {
@@ -194,8 +203,8 @@ struct WritePlan {
         return std::span<const WriteStep>(Joined).first(Joined.size() - 1);
     }
     // The joined steps again, each run of fixed ones long enough to pay for its head led by a
-    // FixedRun step: the walk WriteJoined takes. Its last step may be marked (LastOf), with an
-    // unmarked copy of it and another End after the End.
+    // FixedRun step, and each run's last step marked (RunLastOf): the walk WriteJoined takes. Its
+    // last step may be marked (LastOf), with an unmarked copy of it and another End after the End.
     std::vector<WriteStep> Walk;
     // The Walk again, its runs' heads and its container steps whose empty header was planned
     // (WriteStep::Empty) of their Own kinds, for a writer of the container slots the headers were
@@ -302,60 +311,136 @@ const T& StorageAt(std::uintptr_t at) noexcept
     w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
 }
 
-// What WriteStepTo writes for a step of a fixed plan, stored at `out`, which has room for it (a
-// writer without a reference filter); the address past it.
-[[gnu::always_inline]] inline std::uint8_t* PutFixedStep(const WriteStep& step, std::uintptr_t instance,
-                                                         std::uint8_t* out)
+// What WriteStepTo writes for a step of a fixed plan of kind `Kind` (or of a kind of its size that
+// shares its form), stored at `out`, which has room for it (a writer without a reference filter);
+// the address past it.
+template <StepKind Kind>
+[[gnu::always_inline]] inline std::uint8_t* PutStepOf(const WriteStep& step, std::uintptr_t at, std::uint8_t* out)
 {
-    const std::uintptr_t at = instance + step.Offset;
     const auto* from = reinterpret_cast<const std::uint8_t*>(at);
-    switch (step.Kind) {
-    case StepKind::ResourceReference:
+    if constexpr (Kind == StepKind::ResourceReference) {
         return Detail::PutAsset(out,
                                 static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
-    case StepKind::WorldObjectReference: {
-        const auto* object = static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
+    } else if constexpr (Kind == StepKind::WorldObjectReference || Kind == StepKind::SharedWorldObject ||
+                         Kind == StepKind::StoredPointerObject) {
+        const WorldObject* object = nullptr;
+        if constexpr (Kind == StepKind::WorldObjectReference)
+            object = static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
+        else if constexpr (Kind == StepKind::SharedWorldObject)
+            object = StorageAt<std::shared_ptr<WorldObject>>(at).get();
+        else
+            object = static_cast<const WorldObject*>(StoredTarget(step, at));
         const std::uint32_t id = ReferenceId(object);
         std::memcpy(out, &id, sizeof(id));
         return out + sizeof(id);
-    }
-    case StepKind::SharedWorldObject: {
-        const WorldObject* object = StorageAt<std::shared_ptr<WorldObject>>(at).get();
-        const std::uint32_t id = ReferenceId(object);
-        std::memcpy(out, &id, sizeof(id));
-        return out + sizeof(id);
-    }
-    case StepKind::StoredPointerResource:
+    } else if constexpr (Kind == StepKind::StoredPointerResource) {
         return Detail::PutAsset(out, static_cast<const Resource*>(StoredTarget(step, at)));
-    case StepKind::StoredPointerObject: {
-        const auto* object = static_cast<const WorldObject*>(StoredTarget(step, at));
-        const std::uint32_t id = ReferenceId(object);
-        std::memcpy(out, &id, sizeof(id));
-        return out + sizeof(id);
+    } else if constexpr (Kind == StepKind::StoredWords4) {
+        CopyEnds<std::uint32_t>(out, from, step.Size);
+        return out + step.Size;
+    } else if constexpr (Kind == StepKind::StoredWords8) {
+        CopyEnds<std::uint64_t>(out, from, step.Size);
+        return out + step.Size;
+    } else if constexpr (Kind == StepKind::Stored) {
+        CopyShort(out, from, step.Size);
+        return out + step.Size;
+    } else {
+        // A number whose storage is its form, of its kind's size.
+        constexpr std::size_t size = Kind == StepKind::Byte    ? 1
+                                     : Kind == StepKind::Int16 ? 2
+                                     : Kind == StepKind::Int32 ? 4
+                                                               : 8;
+        static_assert(size != 8 || Kind == StepKind::Int64);
+        std::memcpy(out, from, size);
+        return out + size;
     }
-    case StepKind::StoredWords4: CopyEnds<std::uint32_t>(out, from, step.Size); return out + step.Size;
-    case StepKind::StoredWords8: CopyEnds<std::uint64_t>(out, from, step.Size); return out + step.Size;
-    case StepKind::Stored: CopyShort(out, from, step.Size); return out + step.Size;
-    // A number whose storage is its form, of its kind's size.
+}
+
+// A run's last step in a Walk (RunLastOf), stored as its unmarked kind, and `last` set.
+template <StepKind Kind, bool Marked>
+[[gnu::always_inline]] inline std::uint8_t* PutRunLastOf(const WriteStep& step, std::uintptr_t at, std::uint8_t* out,
+                                                        bool& last)
+{
+    if constexpr (!Marked) {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+    }
+    last = true;
+    return PutStepOf<Kind>(step, at, out);
+}
+
+// The names of marked kinds are values the enumeration holds without naming them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wswitch"
+
+// PutStepOf for the step's kind. `Marked`: the step may be a run's marked last one (in a Walk), for
+// which `last` is set; a Joined step has no mark.
+template <bool Marked>
+[[gnu::always_inline]] inline std::uint8_t* PutStepIn(const WriteStep& step, std::uintptr_t instance,
+                                                     std::uint8_t* out, bool& last)
+{
+    const std::uintptr_t at = instance + step.Offset;
+    switch (step.Kind) {
+    case StepKind::ResourceReference: return PutStepOf<StepKind::ResourceReference>(step, at, out);
+    case StepKind::WorldObjectReference: return PutStepOf<StepKind::WorldObjectReference>(step, at, out);
+    case StepKind::SharedWorldObject: return PutStepOf<StepKind::SharedWorldObject>(step, at, out);
+    case StepKind::StoredPointerResource: return PutStepOf<StepKind::StoredPointerResource>(step, at, out);
+    case StepKind::StoredPointerObject: return PutStepOf<StepKind::StoredPointerObject>(step, at, out);
+    case StepKind::StoredWords4: return PutStepOf<StepKind::StoredWords4>(step, at, out);
+    case StepKind::StoredWords8: return PutStepOf<StepKind::StoredWords8>(step, at, out);
+    case StepKind::Stored: return PutStepOf<StepKind::Stored>(step, at, out);
     case StepKind::Bool:
-    case StepKind::Byte: *out = *from; return out + 1;
+    case StepKind::Byte: return PutStepOf<StepKind::Byte>(step, at, out);
     case StepKind::Int16:
-    case StepKind::UInt16: std::memcpy(out, from, 2); return out + 2;
+    case StepKind::UInt16: return PutStepOf<StepKind::Int16>(step, at, out);
     case StepKind::Int32:
     case StepKind::UInt32:
-    case StepKind::Single: std::memcpy(out, from, 4); return out + 4;
+    case StepKind::Single: return PutStepOf<StepKind::Int32>(step, at, out);
     case StepKind::Int64:
     case StepKind::UInt64:
-    case StepKind::Double: std::memcpy(out, from, 8); return out + 8;
+    case StepKind::Double: return PutStepOf<StepKind::Int64>(step, at, out);
+    case RunLastOf(StepKind::ResourceReference):
+        return PutRunLastOf<StepKind::ResourceReference, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::WorldObjectReference):
+        return PutRunLastOf<StepKind::WorldObjectReference, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::SharedWorldObject):
+        return PutRunLastOf<StepKind::SharedWorldObject, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::StoredPointerResource):
+        return PutRunLastOf<StepKind::StoredPointerResource, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::StoredPointerObject):
+        return PutRunLastOf<StepKind::StoredPointerObject, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::StoredWords4): return PutRunLastOf<StepKind::StoredWords4, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::StoredWords8): return PutRunLastOf<StepKind::StoredWords8, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Stored): return PutRunLastOf<StepKind::Stored, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Bool):
+    case RunLastOf(StepKind::Byte): return PutRunLastOf<StepKind::Byte, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Int16):
+    case RunLastOf(StepKind::UInt16): return PutRunLastOf<StepKind::Int16, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Int32):
+    case RunLastOf(StepKind::UInt32):
+    case RunLastOf(StepKind::Single): return PutRunLastOf<StepKind::Int32, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Int64):
+    case RunLastOf(StepKind::UInt64):
+    case RunLastOf(StepKind::Double): return PutRunLastOf<StepKind::Int64, Marked>(step, at, out, last);
     default:
         // A fixed plan holds only the kinds above (FieldsInfo's plan making): as in WriteStepTo,
         // the dispatch then needs no test of its range, paid at every step of every record.
 #if defined(__GNUC__) || defined(__clang__)
         __builtin_unreachable();
 #endif
-        CopyShort(out, from, step.Size);
-        return out + step.Size;
+        return PutStepOf<StepKind::Stored>(step, at, out);
     }
+}
+
+#pragma GCC diagnostic pop
+
+// A Joined step of a fixed plan, stored at `out` as PutStepOf does.
+[[gnu::always_inline]] inline std::uint8_t* PutFixedStep(const WriteStep& step, std::uintptr_t instance,
+                                                         std::uint8_t* out)
+{
+    bool last = false;
+    return PutStepIn<false>(step, instance, out, last);
 }
 
 // A FixedRun step and its run, `step` left at the last step walked. `Own`: an OwnFixedRun, whose
@@ -369,13 +454,18 @@ template <bool Own = false>
     // Where the run does not fit, its steps are walked one by one, and fail where the buffer ends.
     if (!w.HasRoomFor(head.Size))
         return;
-    // Every step of a run stores a byte at least: the run ends where its bytes do, with no count of
-    // its steps kept through the stores.
+    // The run ends with its marked last step, in the steps' own dispatch: no count of its steps nor
+    // its end is kept through the stores. The step walked is kept here rather than in the caller's
+    // place, which cost a copy of it at every step.
     std::uint8_t* out = w.Cursor();
-    const std::uint8_t* const end = out + head.Size;
-    do
-        out = PutFixedStep(*++step, instance, out);
-    while (out != end);
+    const WriteStep* walked = step;
+    for (;;) {
+        bool last = false;
+        out = PutStepIn<true>(*++walked, instance, out, last);
+        if (last)
+            break;
+    }
+    step = walked;
     w.EndAt(out);
 }
 
@@ -597,15 +687,26 @@ template <bool WithEnds = false>
         w.Field = step.Field;
         step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w);
         return true;
+    // A run's steps, where the run was not stored at once, are walked as their unmarked kinds.
+    case RunLastOf(StepKind::Bool):
     case StepKind::Bool: w.Write(Load<bool>(at)); return true;
+    case RunLastOf(StepKind::Byte):
     case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return true;
+    case RunLastOf(StepKind::Int16):
     case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return true;
+    case RunLastOf(StepKind::UInt16):
     case StepKind::UInt16: w.Write(Load<std::uint16_t>(at)); return true;
+    case RunLastOf(StepKind::Int32):
     case StepKind::Int32: w.Write(Load<std::int32_t>(at)); return true;
+    case RunLastOf(StepKind::UInt32):
     case StepKind::UInt32: w.Write(Load<std::uint32_t>(at)); return true;
+    case RunLastOf(StepKind::Int64):
     case StepKind::Int64: w.Write(Load<std::int64_t>(at)); return true;
+    case RunLastOf(StepKind::UInt64):
     case StepKind::UInt64: w.Write(Load<std::uint64_t>(at)); return true;
+    case RunLastOf(StepKind::Double):
     case StepKind::Double: w.Write(Load<double>(at)); return true;
+    case RunLastOf(StepKind::Single):
     case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return true;
     case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return true;
     case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return true;
@@ -642,7 +743,9 @@ template <bool WithEnds = false>
         w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
                            true);
         return true;
+    case RunLastOf(StepKind::SharedWorldObject):
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return true;
+    case RunLastOf(StepKind::WorldObjectReference):
     case StepKind::WorldObjectReference: {
         // Only the id is written, and nothing lets go of the target meanwhile; a filter runs code
         // of its own and gets the target locked.
@@ -656,12 +759,15 @@ template <bool WithEnds = false>
         WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
         return true;
     }
+    case RunLastOf(StepKind::ResourceReference):
     case StepKind::ResourceReference:
         Detail::WriteAsset(w, static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
         return true;
+    case RunLastOf(StepKind::StoredPointerResource):
     case StepKind::StoredPointerResource:
         Detail::WriteAsset(w, static_cast<const Resource*>(StoredTarget(step, at)));
         return true;
+    case RunLastOf(StepKind::StoredPointerObject):
     case StepKind::StoredPointerObject: {
         if (!w.FiltersReferences()) {
             const auto* object = static_cast<const WorldObject*>(StoredTarget(step, at));
@@ -677,12 +783,15 @@ template <bool WithEnds = false>
         Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
         return true;
     }
+    case RunLastOf(StepKind::Stored):
     case StepKind::Stored:
         w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return true;
+    case RunLastOf(StepKind::StoredWords4):
     case StepKind::StoredWords4:
         w.WriteStorageWords<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return true;
+    case RunLastOf(StepKind::StoredWords8):
     case StepKind::StoredWords8:
         w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return true;
