@@ -1073,7 +1073,9 @@ struct Node {
     // The node's targets: a range of the edge list.
     std::size_t edgesBegin = 0;
     std::size_t edgesEnd = 0;
-    // Owners outside the set: the object's owner count less the references from inside it.
+    // Owners outside the set: the object's owner count less the references from inside it. Less
+    // the references only while the walk runs (each counted as its edge is listed), the owners
+    // being added once it is over.
     std::int64_t outside = 0;
     // Reached through an owner of another control block: its count says nothing about those.
     bool foreign = false;
@@ -1238,16 +1240,21 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
 
         __attribute__((flatten)) void operator()(std::shared_ptr<Sys::Object>&& target)
         {
-            edges.push_back(indexOfOwner(std::move(target)));
+            const std::size_t slot = indexOfOwner(std::move(target));
+            --nodes[slot].outside;
+            edges.push_back(slot);
         }
         __attribute__((flatten)) void Stored(const Sys::StorageOps& ops, const void* at, Sys::Object& target)
         {
             const auto [slot, fresh] = index.FindOrAdd(&target, nodeCount);
             if (fresh) {
-                nodes.push_back(Node{ops.share(at)});
+                nodes.push_back(Node{ops.share(at), 0, 0, -1});
                 ++nodeCount;
-            } else if (!SameOwnerAsStored(nodes[slot].object, ops, at)) {
-                nodes[slot].foreign = true;
+            } else {
+                Node& known = nodes[slot];
+                --known.outside;
+                if (!SameOwnerAsStored(known.object, ops, at))
+                    known.foreign = true;
             }
             edges.push_back(slot);
         }
@@ -1264,11 +1271,6 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     Node* const node = nodes.data();
     const std::size_t count = nodes.size();
     const std::size_t* const edge = edges.data();
-    const std::size_t edgeCount = edges.size();
-    for (std::size_t i = 0; i < count; ++i)
-        node[i].outside = node[i].object.use_count() - 1;
-    for (std::size_t e = 0; e < edgeCount; ++e)
-        --node[edge[e]].outside;
     // What is held from outside stays, and so does everything it reaches. A count below zero means
     // the references were not what they seemed: nothing it touches is freed either. A node joins
     // the pending ones once at most, when it is first marked: room for every node is enough.
@@ -1279,6 +1281,7 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     std::size_t pendingCount = 0;
     std::size_t left = count;
     for (std::size_t i = 0; i < count; ++i) {
+        node[i].outside += node[i].object.use_count() - 1;
         if (node[i].outside != 0 || node[i].foreign) {
             node[i].kept = true;
             --left;
