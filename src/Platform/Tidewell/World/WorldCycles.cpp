@@ -1291,11 +1291,15 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
                 known.foreign = true;
         }
     } addEdge{nodes, edges, scratch.index, nodeCount, indexOf};
+    // A node's edges begin where the one before it ends: the list's size is read once a node.
+    std::size_t edgesEnd = edges.size();
     for (std::size_t i = 0; i < nodeCount; ++i) {
-        Sys::Object& object = *nodes[i].object; // stays put while the list grows
-        nodes[i].edgesBegin = edges.size();
+        Node& walked = nodes[i];
+        Sys::Object& object = *walked.object; // stays put while the list grows
+        walked.edgesBegin = edgesEnd;
         walk(object, addEdge);
-        nodes[i].edgesEnd = edges.size();
+        edgesEnd = edges.size();
+        nodes[i].edgesEnd = edgesEnd; // the node may have moved
     }
 
     // The lists no longer change: read through their starts, which a store to a node or to the
