@@ -1324,7 +1324,8 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
             pending[pendingCount++] = i;
         }
     }
-    while (pendingCount != 0) {
+    // Once every node is marked, what is still pending can mark no more.
+    while (left != 0 && pendingCount != 0) {
         const Node& from = node[pending[--pendingCount]];
         for (std::size_t e = from.edgesBegin; e < from.edgesEnd; ++e) {
             Node& target = node[edge[e]];
