@@ -156,27 +156,46 @@ void Rehash(std::vector<Entry>& entries, const std::vector<Entry>& old, Placed p
 // are listed, so a run clears only those.
 class NodeIndex {
 public:
+    struct Entry {
+        const Sys::Object* key = nullptr;
+        std::size_t value = 0;
+    };
+
+    NodeIndex() { Grow(); }
+
     // The index of `key`, or `fresh` stored for it when it is new (and true with it).
     std::pair<std::size_t, bool> FindOrAdd(const Sys::Object* key, std::size_t fresh)
     {
-        // The table stays at most half full; what it still takes before it grows and its mask
-        // are kept, where working them out from the lists' sizes costs a dozen instructions a
-        // look-up (the walk makes one per reference it takes).
-        if (_room == 0)
-            Grow();
+        Entry& entry = Probe(key);
+        if (entry.key == key)
+            return {entry.value, false};
+        Take(entry, key, fresh);
+        return {fresh, true};
+    }
+
+    // The place of `key`, or the free one it takes. A look-up that finds its key makes no call:
+    // the walk's step for a reference to a node it has already then saves no registers.
+    Entry& Probe(const Sys::Object* key) noexcept
+    {
+        // The table stays under half full; its mask is kept, where working it out from the
+        // list's size costs instructions at every look-up (the walk makes one per reference).
         Entry* const entries = _entries.data();
         const std::size_t mask = _mask;
         for (std::size_t at = AddressHash(key) & mask;; at = (at + 1) & mask) {
             Entry& entry = entries[at];
-            if (entry.key == key)
-                return {entry.value, false};
-            if (entry.key == nullptr) {
-                entry = Entry{key, fresh};
-                _used.push_back(at);
-                --_room;
-                return {fresh, true};
-            }
+            if (entry.key == key || entry.key == nullptr)
+                return entry;
         }
+    }
+
+    // Gives `key` the free place Probe found for it. The table grows as a key fills it to half,
+    // so that a probe always finds a free place.
+    void Take(Entry& entry, const Sys::Object* key, std::size_t value)
+    {
+        entry = Entry{key, value};
+        _used.push_back(static_cast<std::size_t>(&entry - _entries.data()));
+        if (--_room == 0)
+            Grow();
     }
 
     void Clear() noexcept
@@ -188,11 +207,6 @@ public:
     }
 
 private:
-    struct Entry {
-        const Sys::Object* key = nullptr;
-        std::size_t value = 0;
-    };
-
     // Out of line: the look-up is in line in the walk's step for each reference it takes, which
     // with the growth in line saved and restored registers for it at every reference.
     [[gnu::noinline]] void Grow()
@@ -209,7 +223,7 @@ private:
     std::vector<Entry> _entries;
     std::vector<std::size_t> _used;
     std::size_t _mask = 0;
-    // Keys the table takes before it grows: none before its first growth.
+    // Keys the table takes before it grows.
     std::size_t _room = 0;
 };
 
@@ -1073,7 +1087,9 @@ struct Node {
     // The node's targets: a range of the edge list.
     std::size_t edgesBegin = 0;
     std::size_t edgesEnd = 0;
-    // Owners outside the set: the object's owner count less the references from inside it.
+    // Owners outside the set: the object's owner count less the references from inside it. Less
+    // the references only while the walk runs (each counted as its edge is listed), the owners
+    // being added once it is over.
     std::int64_t outside = 0;
     // Reached through an owner of another control block: its count says nothing about those.
     bool foreign = false;
@@ -1238,25 +1254,52 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
 
         __attribute__((flatten)) void operator()(std::shared_ptr<Sys::Object>&& target)
         {
-            edges.push_back(indexOfOwner(std::move(target)));
-        }
-        __attribute__((flatten)) void Stored(const Sys::StorageOps& ops, const void* at, Sys::Object& target)
-        {
-            const auto [slot, fresh] = index.FindOrAdd(&target, nodeCount);
-            if (fresh) {
-                nodes.push_back(Node{ops.share(at)});
-                ++nodeCount;
-            } else if (!SameOwnerAsStored(nodes[slot].object, ops, at)) {
-                nodes[slot].foreign = true;
-            }
+            const std::size_t slot = indexOfOwner(std::move(target));
+            --nodes[slot].outside;
             edges.push_back(slot);
         }
+        // A reference to a node the run has already, with room for its edge, makes no call, so
+        // that its step saves and restores no registers: a new node takes an owner (a call
+        // through the field's storage), and a list may grow, both out of line.
+        void Stored(const Sys::StorageOps& ops, const void* at, Sys::Object& target)
+        {
+            NodeIndex::Entry& entry = index.Probe(&target);
+            if (entry.key == nullptr || edges.size() == edges.capacity())
+                return StoredOutOfLine(ops, at, target, entry);
+            edges.push_back(entry.value);
+            Known(entry.value, ops, at);
+        }
+        [[gnu::noinline]] __attribute__((flatten)) void StoredOutOfLine(const Sys::StorageOps& ops, const void* at,
+                                                                        Sys::Object& target, NodeIndex::Entry& entry)
+        {
+            if (entry.key != nullptr) {
+                edges.push_back(entry.value);
+                Known(entry.value, ops, at);
+                return;
+            }
+            const std::size_t slot = nodeCount;
+            index.Take(entry, &target, slot);
+            nodes.push_back(Node{ops.share(at), 0, 0, -1});
+            ++nodeCount;
+            edges.push_back(slot);
+        }
+        void Known(std::size_t slot, const Sys::StorageOps& ops, const void* at)
+        {
+            Node& known = nodes[slot];
+            --known.outside;
+            if (!SameOwnerAsStored(known.object, ops, at))
+                known.foreign = true;
+        }
     } addEdge{nodes, edges, scratch.index, nodeCount, indexOf};
+    // A node's edges begin where the one before it ends: the list's size is read once a node.
+    std::size_t edgesEnd = edges.size();
     for (std::size_t i = 0; i < nodeCount; ++i) {
-        Sys::Object& object = *nodes[i].object; // stays put while the list grows
-        nodes[i].edgesBegin = edges.size();
+        Node& walked = nodes[i];
+        Sys::Object& object = *walked.object; // stays put while the list grows
+        walked.edgesBegin = edgesEnd;
         walk(object, addEdge);
-        nodes[i].edgesEnd = edges.size();
+        edgesEnd = edges.size();
+        nodes[i].edgesEnd = edgesEnd; // the node may have moved
     }
 
     // The lists no longer change: read through their starts, which a store to a node or to the
@@ -1264,11 +1307,6 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     Node* const node = nodes.data();
     const std::size_t count = nodes.size();
     const std::size_t* const edge = edges.data();
-    const std::size_t edgeCount = edges.size();
-    for (std::size_t i = 0; i < count; ++i)
-        node[i].outside = node[i].object.use_count() - 1;
-    for (std::size_t e = 0; e < edgeCount; ++e)
-        --node[edge[e]].outside;
     // What is held from outside stays, and so does everything it reaches. A count below zero means
     // the references were not what they seemed: nothing it touches is freed either. A node joins
     // the pending ones once at most, when it is first marked: room for every node is enough.
@@ -1279,13 +1317,15 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     std::size_t pendingCount = 0;
     std::size_t left = count;
     for (std::size_t i = 0; i < count; ++i) {
+        node[i].outside += node[i].object.use_count() - 1;
         if (node[i].outside != 0 || node[i].foreign) {
             node[i].kept = true;
             --left;
             pending[pendingCount++] = i;
         }
     }
-    while (pendingCount != 0) {
+    // Once every node is marked, what is still pending can mark no more.
+    while (left != 0 && pendingCount != 0) {
         const Node& from = node[pending[--pendingCount]];
         for (std::size_t e = from.edgesBegin; e < from.edgesEnd; ++e) {
             Node& target = node[edge[e]];
