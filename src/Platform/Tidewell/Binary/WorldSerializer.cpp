@@ -1596,7 +1596,9 @@ void WorldSerializer::CommitStaged(std::span<const std::uint8_t> array, std::uin
 void WorldSerializer::HandOverRecords(WorldChanges* changes)
 {
     // The records are done with after this walk (ClearScratch drops them): their objects and
-    // events move into the change set.
+    // events move into the change set. The statistics are taken once: the set's additions write
+    // through pointers the member could lie behind, so each event would load it again.
+    OperationalStats* const stats = _statsDeserialization.get();
     for (PacketRecord& record : std::span<PacketRecord>(_records).first(static_cast<std::size_t>(_recordCount))) {
         switch (record.Kind) {
         case EChange::Added:
@@ -1612,8 +1614,8 @@ void WorldSerializer::HandOverRecords(WorldChanges* changes)
                 changes->AddUpdated(std::move(record.Obj));
             break;
         case EChange::Event:
-            if (_statsDeserialization)
-                _statsDeserialization->OnEvent(record.Event->GetType(), record.Size);
+            if (stats)
+                stats->OnEvent(record.Event->GetType(), record.Size);
             if (changes)
                 changes->AddEvent(std::move(record.Event));
             break;
