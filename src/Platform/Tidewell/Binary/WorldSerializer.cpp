@@ -1937,8 +1937,12 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         return false;
     // The spans are what a snapshot splices: a replica without snapshots keeps none.
     const bool spans = diff && _snapshots != nullptr;
-    if (diff)
+    // Each field read makes one span where spans are kept: the range is told here, where the
+    // count is at hand, an update whose read fails being taken back whole.
+    if (diff) {
         staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
+        staged.SpansEnd = staged.SpansBegin + (spans ? count : 0);
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t index = i;
         if (diff && (!_reader->ReadByte(index) || index >= fieldsCount))
@@ -1949,9 +1953,6 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         if (spans)
             _diffSpans.push_back(FieldSpan{index, begin, _reader->Position()});
     }
-    // Each field read made one span where spans are kept.
-    if (diff)
-        staged.SpansEnd = staged.SpansBegin + (spans ? count : 0);
     staged.FieldsEnd = fieldsEnd;
     return true;
 }
