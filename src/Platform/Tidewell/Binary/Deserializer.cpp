@@ -1753,6 +1753,12 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     return ReadDictionary(dictionary, dictionaryType, useFullPrecision, nullptr);
 }
 
+bool Deserializer::ReadDictionaryFrom(const FieldMetaInfo& field, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                      const void* prior, bool* left)
+{
+    return ReadDictionaryFrom(field.ScratchHome, dictionary, dictionaryType, field.UseFullPrecision, prior, left);
+}
+
 bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
                                       bool useFullPrecision, const void* prior, bool* left)
 {

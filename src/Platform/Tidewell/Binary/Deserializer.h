@@ -268,6 +268,10 @@ public:
     // The same for a field, whose home slot (FieldMetaInfo::ScratchHome) its table holds.
     bool ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
                             bool useFullPrecision, const void* prior, bool* left = nullptr);
+    // The same for `field`'s dictionary, with its home slot and precision: its arguments all go
+    // in registers, so that a caller that pushes none keeps no frame pointer.
+    bool ReadDictionaryFrom(const FieldMetaInfo& field, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                            const void* prior, bool* left = nullptr);
     // The slots of the table of dictionary types (ScratchPair) where the look-up of a type starts.
     // The first PlacedScratchHomes are handed out by a registry, one to each dictionary type its
     // tables' fields hold, so that those types never take turns in a slot whatever their

@@ -35,6 +35,13 @@ namespace Tidewell::Binary {
 
 namespace {
 
+// Out of the readers' frames: the message's arguments went on the stack, and a frame that pushes
+// any keeps a frame pointer, one register fewer for the read.
+[[gnu::cold, gnu::noinline]] void LogReadFailure(const FieldsInfo& info, std::uint32_t id, const Sys::Exception& e)
+{
+    Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", info.Type().Name(), id, e.Message()));
+}
+
 using EPacketResult = WorldSerializer::EPacketResult;
 
 // The containers an update reads in place of a field's (sets are read the field's own way).
@@ -1519,8 +1526,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         try {
             read = _reader->ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()), _addedEnds);
         } catch (const Sys::Exception& e) {
-            Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
-                                        entry.Id, e.Message()));
+            LogReadFailure(*entry.Info, entry.Id, e);
         }
         if (!read)
             return EPacketResult::AddDeserialize;
@@ -1627,7 +1633,9 @@ void WorldSerializer::CommitStaged(std::span<const std::uint8_t> array, std::uin
 void WorldSerializer::HandOverRecords(WorldChanges* changes)
 {
     // The records are done with after this walk (ClearScratch drops them): their objects and
-    // events move into the change set.
+    // events move into the change set. The statistics are taken once: the set's additions write
+    // through pointers the member could lie behind, so each event would load it again.
+    OperationalStats* const stats = _statsDeserialization.get();
     for (PacketRecord& record : std::span<PacketRecord>(_records).first(static_cast<std::size_t>(_recordCount))) {
         switch (record.Kind) {
         case EChange::Added:
@@ -1643,8 +1651,8 @@ void WorldSerializer::HandOverRecords(WorldChanges* changes)
                 changes->AddUpdated(std::move(record.Obj));
             break;
         case EChange::Event:
-            if (_statsDeserialization)
-                _statsDeserialization->OnEvent(record.Event->GetType(), record.Size);
+            if (stats)
+                stats->OnEvent(record.Event->GetType(), record.Size);
             if (changes)
                 changes->AddEvent(std::move(record.Event));
             break;
@@ -1663,12 +1671,10 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 {
     // Made in place; taken back unless the update is kept (read, or for an object not there yet).
     _applyScratch = true;
-    const std::int32_t headerPosition = _reader->Position();
     std::uint16_t header = 0;
     if (!_reader->Read(header))
         return EPacketResult::UpdateHeader0;
-    StagedUpdate& staged = _staged.emplace_back(id, step, _reader->Memory(), headerPosition, header & 0x7FFF,
-                                                (header & IsDiffFlag) != 0);
+    StagedUpdate& staged = _staged.emplace_back(id, step, *_reader, header);
     struct Keep {
         std::vector<StagedUpdate>& staged;
         bool kept = false;
@@ -1725,8 +1731,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     try {
         read = ReadStaged(staged, targetHeld);
     } catch (const Sys::Exception& e) {
-        Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", staged.Info->Type().Name(), id,
-                                    e.Message()));
+        LogReadFailure(*staged.Info, id, e);
     }
     // Data that does not end where its header says belongs to no update.
     if (!read || _reader->Position() - staged.Start != staged.Length)
@@ -1788,7 +1793,7 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                    (!value || value.Type() == &type);
         return spare.Read == EBoxRead::List ? _reader->ReadList(value.Data(), type, field.UseFullPrecision, prior)
                : spare.Read == EBoxRead::Dictionary
-                   ? _reader->ReadDictionaryFrom(field.ScratchHome, value.Data(), type, field.UseFullPrecision, prior)
+                   ? _reader->ReadDictionaryFrom(field, value.Data(), type, prior)
                    : _reader->ReadArray(value.Data(), type, field.UseFullPrecision);
     };
     // The first of the type's spares that no other field of the packet borrows.
@@ -1834,8 +1839,7 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
             } log(*_reader, _priorWrites, _priorTexts);
             if (spare.Read == EBoxRead::Dictionary) {
                 bool left = false;
-                read = _reader->ReadDictionaryFrom(field.ScratchHome, kept.Value.Data(), type,
-                                                   field.UseFullPrecision, prior, &left);
+                read = _reader->ReadDictionaryFrom(field, kept.Value.Data(), type, prior, &left);
                 kept.LeftAsHeld = left ? 1 : 0;
             } else {
                 read = _reader->ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
@@ -1966,8 +1970,12 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         return false;
     // The spans are what a snapshot splices: a replica without snapshots keeps none.
     const bool spans = diff && _snapshots != nullptr;
-    if (diff)
+    // Each field read makes one span where spans are kept: the range is told here, where the
+    // count is at hand, an update whose read fails being taken back whole.
+    if (diff) {
         staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
+        staged.SpansEnd = staged.SpansBegin + (spans ? count : 0);
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t index = i;
         if (diff && (!_reader->ReadByte(index) || index >= fieldsCount))
@@ -1978,9 +1986,6 @@ inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         if (spans)
             _diffSpans.push_back(FieldSpan{index, begin, _reader->Position()});
     }
-    // Each field read made one span where spans are kept.
-    if (diff)
-        staged.SpansEnd = staged.SpansBegin + (spans ? count : 0);
     staged.FieldsEnd = fieldsEnd;
     return true;
 }

@@ -242,9 +242,12 @@ private:
     struct StagedUpdate {
         // Made from the update's header, the rest as the defaults say: each member is written
         // once, where a value-initialised entry was zeroed whole before its header was put in.
-        StagedUpdate(std::uint32_t id, std::uint32_t step, std::span<const std::uint8_t> memory,
-                     std::int32_t headerPosition, std::int32_t length, bool isDiff) noexcept
-            : Id(id), Step(step), IsDiff(isDiff), Memory(memory), HeaderPosition(headerPosition), Length(length)
+        // `reader` stands just past the header. Few arguments: the vector's growth takes them by
+        // reference, and with six the caller kept the header's position, length and the memory
+        // in its frame for it, its own values read back from there after every call.
+        StagedUpdate(std::uint32_t id, std::uint32_t step, const Deserializer& reader, std::uint16_t header) noexcept
+            : Id(id), Step(step), IsDiff((header & IsDiffFlag) != 0), Memory(reader.Memory()),
+              HeaderPosition(reader.Position() - static_cast<std::int32_t>(sizeof(header))), Length(header & 0x7FFF)
         {
         }
 
