@@ -624,7 +624,8 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
     const Nesting nesting(*this);
     if (nesting.TooDeep())
         return false;
-    return ReadValueOf(code, value, type, useFullPrecision, prior, &into);
+    const RecordInto record{prior, &into};
+    return ReadValueOf(code, value, type, useFullPrecision, &record);
 }
 
 namespace {
@@ -704,7 +705,7 @@ bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::Type
 }
 
 bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision,
-                               const void* prior, Sys::Box* into)
+                               const RecordInto* into)
 {
     const TypeInfoCode kind = KindOf(code);
     switch (kind) {
@@ -768,15 +769,15 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
         if (!info)
             return false;
         Sys::Box instance;
-        if (into && into->Type() == declaredType && !into->IsReference())
-            instance = std::move(*into);
+        if (into && into->Box->Type() == declaredType && !into->Box->IsReference())
+            instance = std::move(*into->Box);
         else if (declaredType->CanCreate())
             instance = declaredType->Create();
         else if (declaredType->CanCreateBlank())
             instance = declaredType->CreateBlank();
         else
             return false;
-        if (!ReadWhole<false>(*info, instance.Data(), prior, nullptr))
+        if (!ReadWhole<false>(*info, instance.Data(), into ? into->Prior : nullptr, nullptr))
             return false;
         value = std::move(instance);
         return true;
@@ -1307,7 +1308,7 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPa
 }
 
 bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
-                                 const void* held, std::shared_ptr<Sys::Object>& value, bool& same)
+                                 const void* held, ReadReferenceResult& result)
 {
     const Nesting nesting(*this);
     if (nesting.TooDeep())
@@ -1325,12 +1326,12 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
         read = asset.get();
     }
     std::shared_ptr<Sys::Object> keep;
-    same = read != nullptr && held != nullptr && read == ops.peek(held, keep);
-    if (!same) {
+    result.Same = read != nullptr && held != nullptr && read == ops.peek(held, keep);
+    if (!result.Same) {
         if (kind == Reference::WorldObject)
-            value = std::move(object);
+            result.Value = std::move(object);
         else
-            value = std::move(asset);
+            result.Value = std::move(asset);
     }
     return true;
 }
@@ -1456,13 +1457,12 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, const Sys::TypeInfo
                 c.SetBelowCount(container, i, held);
                 continue;
             }
-            std::shared_ptr<Sys::Object> value;
-            bool same = false;
-            if (!ReadReference(reference, element, c.Element(), held, value, same))
+            ReadReferenceResult read;
+            if (!ReadReference(reference, element, c.Element(), held, read))
                 return false;
-            if (same)
+            if (read.Same)
                 c.SetBelowCount(container, i, held);
-            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value), element))
+            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(read.Value), element))
                 return false;
             continue;
         }
@@ -1801,7 +1801,7 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
         // An empty dictionary's descriptors are remembered as well: a field may stay empty for a
         // whole world, and its descriptors would be looked up and checked on every read.
         if (!scratch) {
-            if (ScratchPair* pair = LendScratch(dictionaryType, home, keyCode, keyType, valueCode, valueType)) {
+            if (ScratchPair* pair = LendScratch(dictionaryType, home, {keyCode, valueCode}, keyType, valueType)) {
                 RememberDescriptors(*pair, descriptors);
                 pair->Lent = false;
             }
@@ -1817,7 +1817,7 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
     std::unique_ptr<ScratchPair> own;
     if (scratch) {
         scratch->Lent = true;
-    } else if ((scratch = LendScratch(dictionaryType, home, keyCode, keyType, valueCode, valueType))) {
+    } else if ((scratch = LendScratch(dictionaryType, home, {keyCode, valueCode}, keyType, valueType))) {
         RememberDescriptors(*scratch, descriptors);
     } else {
         own = std::make_unique<ScratchPair>();
@@ -2005,17 +2005,16 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
                 read = readValue(*this, value, useFullPrecision) && addHeld(heldKey);
                 continue;
             }
-            std::shared_ptr<Sys::Object> keyObject;
-            bool same = false;
-            read = ReadReference(priorKeys, c->KeyType(), c->Key(), heldKey, keyObject, same) &&
+            ReadReferenceResult keyRead;
+            read = ReadReference(priorKeys, c->KeyType(), c->Key(), heldKey, keyRead) &&
                    readValue(*this, value, useFullPrecision);
             if (!read)
                 break;
-            if (same) {
+            if (keyRead.Same) {
                 read = addHeld(_priorKeys[base + 2 * index]);
                 continue;
             }
-            const Sys::Box key = Sys::Box::OfObject(std::move(keyObject));
+            const Sys::Box key = Sys::Box::OfObject(std::move(keyRead.Value));
             if (!key) {
                 Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
                 continue;
@@ -2106,8 +2105,8 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
                 }
                 _position = start;
             }
-            return ReadRecordKeys(*c, dictionary, dictionaryType, *keyType, *scratch->KeyRecord, record, valueCode,
-                                  *valueScratch, count, useFullPrecision, prior);
+            return ReadRecordKeys({*c, dictionary, dictionaryType, *keyType, *scratch->KeyRecord, record, valueCode,
+                                   *valueScratch, count, useFullPrecision, prior});
         }
     }
     // An asset key is its GUID alone, read one level deeper than the dictionary, as a general
@@ -2303,11 +2302,19 @@ bool Deserializer::LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeI
     return true;
 }
 
-bool Deserializer::ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                  const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box& record,
-                                  TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
-                                  const void* prior)
+bool Deserializer::ReadRecordKeys(const RecordKeysRead& keys)
 {
+    const Sys::ContainerInfo& c = keys.Container;
+    void* const dictionary = keys.Dictionary;
+    const Sys::TypeInfo& dictionaryType = keys.DictionaryType;
+    const Sys::TypeInfo& keyType = keys.KeyType;
+    const RecordKeyLayout& layout = keys.Layout;
+    Sys::Box& record = keys.Record;
+    const TypeInfoCode valueCode = keys.ValueCode;
+    Sys::Box& value = keys.Value;
+    const std::int32_t count = keys.Count;
+    const bool useFullPrecision = keys.UseFullPrecision;
+    const void* const prior = keys.Prior;
     const std::size_t base = _priorTop;
     const std::size_t held = HoldPriorEntries(c, prior);
     // Taken back however the read ends.
@@ -2430,9 +2437,11 @@ Deserializer::ScratchPair* Deserializer::ScratchOf(const Sys::TypeInfo& dictiona
 }
 
 Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, std::size_t home,
-                                                    TypeInfoCode keyCode, const Sys::TypeInfo* keyType,
-                                                    TypeInfoCode valueCode, const Sys::TypeInfo* valueType)
+                                                    PairCodes codes, const Sys::TypeInfo* keyType,
+                                                    const Sys::TypeInfo* valueType)
 {
+    const TypeInfoCode keyCode = codes.Key;
+    const TypeInfoCode valueCode = codes.Value;
     ScratchPair* found = ScratchOf(dictionaryType, home);
     if (!found) {
         // The first free slot from its own, or (all taken) its own, which the type takes over.

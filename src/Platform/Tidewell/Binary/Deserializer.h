@@ -392,16 +392,27 @@ private:
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
+    // What a reference's read found: whether it is the held instance, and when it is not, the
+    // instance read (null for none). One out-value, so that the read's arguments all go in
+    // registers and its callers keep no frame pointer.
+    struct ReadReferenceResult {
+        std::shared_ptr<Sys::Object> Value;
+        bool Same = false;
+    };
     // Reads a reference one level deeper, as ReadBoxed does, and tells whether it is the instance
-    // `held` (storage of the form `ops`, or null for none) refers to; when it is not, `value` is
-    // the instance read (null for none).
+    // `held` (storage of the form `ops`, or null for none) refers to.
     bool ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops, const void* held,
-                       std::shared_ptr<Sys::Object>& value, bool& same);
+                       ReadReferenceResult& result);
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
     bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
-    // `into`: a value of exactly the declared record type to read a record into.
+    // A record's read against a prior: `Box`, a value of exactly the declared record type to read
+    // the record into. One argument, so that the read's arguments all go in registers.
+    struct RecordInto {
+        const void* Prior;
+        Sys::Box* Box;
+    };
     bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision,
-                     const void* prior = nullptr, Sys::Box* into = nullptr);
+                     const RecordInto* into = nullptr);
     // A value of `type` to read scalars of `code` into, or none when such values are not read as
     // scalars of that type.
     static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);
@@ -442,13 +453,24 @@ private:
     // new one of that type; false when they are not compared in place.
     bool LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeInfo& keyType, Sys::Box& record,
                          RecordKeyLayout& layout) const;
-    // Reads the entries of a dictionary of such record keys and scalar values against `prior`;
-    // `record` is a key record to read the first key into (a new one, or one a read left unused),
-    // left holding the one no key took, or none; `value` the value scratch.
-    bool ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                        const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box& record,
-                        TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
-                        const void* prior);
+    // A read of a dictionary of such record keys and scalar values against `Prior`: `Record` is a
+    // key record to read the first key into (a new one, or one a read left unused), left holding
+    // the one no key took, or none; `Value` the value scratch. One argument, so that the read's
+    // arguments all go in registers and its caller keeps no frame pointer.
+    struct RecordKeysRead {
+        const Sys::ContainerInfo& Container;
+        void* Dictionary;
+        const Sys::TypeInfo& DictionaryType;
+        const Sys::TypeInfo& KeyType;
+        const RecordKeyLayout& Layout;
+        Sys::Box& Record;
+        TypeInfoCode ValueCode;
+        Sys::Box& Value;
+        std::int32_t Count;
+        bool UseFullPrecision;
+        const void* Prior;
+    };
+    bool ReadRecordKeys(const RecordKeysRead& keys);
     // By the size of a dictionary's descriptors (at most ten bytes), the bits of those bytes in
     // the little-endian words of bytes 0-7 and 8-9.
     static constexpr std::array<std::uint64_t, 11> DescriptorHeadMasks = [] {
@@ -564,10 +586,15 @@ private:
     ScratchPair* StepPair(const FieldsInfo::ReadStep& step) noexcept;
     // The table's pair for a dictionary type (from its home slot on), or null when it has none.
     ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType, std::size_t home) noexcept;
+    // A dictionary's key and value codes, in one register.
+    struct PairCodes {
+        TypeInfoCode Key;
+        TypeInfoCode Value;
+    };
     // The table's pair for the dictionary type (from its home slot on) and codes, lent; null while
     // it is lent out (a dictionary read inside one of the same type).
-    ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, std::size_t home, TypeInfoCode keyCode,
-                             const Sys::TypeInfo* keyType, TypeInfoCode valueCode, const Sys::TypeInfo* valueType);
+    ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, std::size_t home, PairCodes codes,
+                             const Sys::TypeInfo* keyType, const Sys::TypeInfo* valueType);
     // The pair, lent for a read, remembers the key and value descriptors read from `descriptors`
     // up to the position.
     void RememberDescriptors(ScratchPair& pair, std::int32_t descriptors) noexcept;
