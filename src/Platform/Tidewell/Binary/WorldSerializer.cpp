@@ -1536,7 +1536,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
     for (const std::int32_t at : _updatedRecords) {
         const PacketRecord& record = _records[static_cast<std::size_t>(at)];
-        const EPacketResult result = StageUpdate(record.Id, packetStep, checkStep, refreshStep, rootSeen, &record);
+        const EPacketResult result = StageUpdate(record.Id, packetStep, {checkStep, refreshStep, rootSeen}, &record);
         if (result != EPacketResult::Ok && result != EPacketResult::CantApply && result != EPacketResult::TooOld &&
             result != EPacketResult::ZeroUpdate)
             return result;
@@ -1666,9 +1666,12 @@ void WorldSerializer::HandOverRecords(WorldChanges* changes)
     _recordsHandedOver = changes != nullptr;
 }
 
-EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,
-                                           bool rootSeen, const PacketRecord* record)
+EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, StageChecks checks,
+                                           const PacketRecord* record)
 {
+    const bool checkStep = checks.CheckStep;
+    const bool refreshStep = checks.RefreshStep;
+    const bool rootSeen = checks.RootSeen;
     // Made in place; taken back unless the update is kept (read, or for an object not there yet).
     _applyScratch = true;
     std::uint16_t header = 0;
@@ -2250,7 +2253,7 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
     const UnappliedUpdate* failed = nullptr;
     for (const auto& [id, kept] : unapplied) {
         Reader().Fill(kept.Buffer, kept.Position, kept.Size);
-        EPacketResult result = StageUpdate(id, kept.Step, checkStep, refreshStep, false);
+        EPacketResult result = StageUpdate(id, kept.Step, {checkStep, refreshStep, false});
         if (_reader->Remaining() != 0)
             result = EPacketResult::FailRemaining;
         if (result == EPacketResult::Ok || result == EPacketResult::CantApply || result == EPacketResult::TooOld ||

@@ -370,8 +370,15 @@ private:
     void CommitStaged(std::span<const std::uint8_t> array, std::uint32_t packetStep, UnappliedUpdates* unapplied,
                       const std::shared_ptr<const void>& owner, bool& snapshotChanged);
     PacketRecord& NewRecord(EChange kind, std::uint32_t id);
+    // An update's checks of its step and whether the packet has named its root, in one register,
+    // so that the staging's arguments all go in registers.
+    struct StageChecks {
+        bool CheckStep;
+        bool RefreshStep;
+        bool RootSeen;
+    };
     // `record`, when given, is the update's record, which has looked the id up in the world.
-    EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen,
+    EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, StageChecks checks,
                               const PacketRecord* record = nullptr);
     // `targetHeld`: the scratch holds the update's object for as long as its direct reads last.
     // In StageUpdate's frame, its only caller: a diff of a field or two costs little more than
