@@ -1570,25 +1570,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
 
     bool snapshotChanged = false;
-    bool rootInstalled = false;
-    if (_addedCache.Count() > 0) {
-        rootInstalled = _world->OnAdd(_addedCache.Items(), _addedCache.Count());
-        std::size_t endsAt = 0;
-        for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
-            const AddedObject& entry = _addedCache[i];
-            const auto [start, length] = _addedSpans[static_cast<std::size_t>(i)];
-            const auto ends = std::span<const std::int32_t>(_addedEnds).subspan(endsAt, entry.Info->Fields().size());
-            endsAt += ends.size();
-            if (_statsDeserialization)
-                _statsDeserialization->OnAdd(entry.Info->Type(), length);
-            // The entry holds the object until the scratch is cleared, after the world was told.
-            _objectsAdded.push_back(Unowned(entry.Obj));
-            if (_snapshots) {
-                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader->Memory(), start, length, ends);
-                snapshotChanged = true;
-            }
-        }
-    }
+    const bool rootInstalled = _addedCache.Count() > 0 && InstallAdded(packetStep, snapshotChanged);
     KeepDirectReads();
     CommitStaged(array, packetStep, unapplied, owner, snapshotChanged);
     // After the new objects' snapshots: an object made and destroyed in one step leaves none.
@@ -1606,13 +1588,38 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     if (changes)
         changes->Step = packetStep;
     // A whole world is the state at its own step, whatever step the replica had reached.
-    _world->OnChange(rootInstalled ? packetStep : std::max(packetStep, _world->Step()), _objectsAdded,
-                     _objectsUpdated, _destroyedCache);
+    TellChanges(rootInstalled ? packetStep : std::max(packetStep, _world->Step()));
     return EPacketResult::Ok;
 }
 
+bool WorldSerializer::InstallAdded(std::uint32_t packetStep, bool& snapshotChanged)
+{
+    const bool rootInstalled = _world->OnAdd(_addedCache.Items(), _addedCache.Count());
+    std::size_t endsAt = 0;
+    for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
+        const AddedObject& entry = _addedCache[i];
+        const auto [start, length] = _addedSpans[static_cast<std::size_t>(i)];
+        const auto ends = std::span<const std::int32_t>(_addedEnds).subspan(endsAt, entry.Info->Fields().size());
+        endsAt += ends.size();
+        if (_statsDeserialization)
+            _statsDeserialization->OnAdd(entry.Info->Type(), length);
+        // The entry holds the object until the scratch is cleared, after the world was told.
+        _objectsAdded.push_back(Unowned(entry.Obj));
+        if (_snapshots) {
+            _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader->Memory(), start, length, ends);
+            snapshotChanged = true;
+        }
+    }
+    return rootInstalled;
+}
+
+void WorldSerializer::TellChanges(std::uint32_t step)
+{
+    _world->OnChange(step, _objectsAdded, _objectsUpdated, _destroyedCache);
+}
+
 // A walk of its own, out of Apply, with each commit in line: Apply's frame is too crowded for it.
-void WorldSerializer::CommitStaged(std::span<const std::uint8_t> array, std::uint32_t packetStep,
+void WorldSerializer::CommitStaged(const std::span<const std::uint8_t>& array, std::uint32_t packetStep,
                                    UnappliedUpdates* unapplied, const std::shared_ptr<const void>& owner,
                                    bool& snapshotChanged)
 {

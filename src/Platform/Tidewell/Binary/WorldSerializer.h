@@ -367,8 +367,14 @@ private:
     // Moves the objects and events of the packet's records into `changes` (may be null).
     void HandOverRecords(WorldChanges* changes);
     // Commits the packet's staged updates, keeping those for objects not there yet in `unapplied`.
-    void CommitStaged(std::span<const std::uint8_t> array, std::uint32_t packetStep, UnappliedUpdates* unapplied,
-                      const std::shared_ptr<const void>& owner, bool& snapshotChanged);
+    // The packet by reference, so that the call's arguments all go in registers.
+    void CommitStaged(const std::span<const std::uint8_t>& array, std::uint32_t packetStep,
+                      UnappliedUpdates* unapplied, const std::shared_ptr<const void>& owner, bool& snapshotChanged);
+    // Tells the world of the packet's new objects and takes their snapshots; whether the root was
+    // installed. Out of Apply, as the snapshot's and the world's calls push arguments.
+    [[gnu::noinline]] bool InstallAdded(std::uint32_t packetStep, bool& snapshotChanged);
+    // Tells the world of the packet's changes at `step`. Out of Apply, as the call pushes arguments.
+    [[gnu::noinline]] void TellChanges(std::uint32_t step);
     PacketRecord& NewRecord(EChange kind, std::uint32_t id);
     // An update's checks of its step and whether the packet has named its root, in one register,
     // so that the staging's arguments all go in registers.
