@@ -571,7 +571,7 @@ std::uint32_t StoredSizeOf(StepKind kind) noexcept
     }
 }
 
-// Whether PutFixedStep stores the joined step (its Size set by the plan making).
+// Whether PutFixedSteps stores the joined step (its Size set by the plan making).
 bool IsFixedStep(const WriteStep& step) noexcept
 {
     switch (step.Kind) {
@@ -985,7 +985,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
         }
         first = end;
     }
-    // A plan of fixed steps only (its every step one PutFixedStep stores) is fixed.
+    // A plan of fixed steps only (its every step one PutFixedSteps stores) is fixed.
     std::uint32_t fixedSize = 0;
     bool fixed = !made->Joined.empty();
     for (WriteStep& step : made->Joined) {
@@ -1009,7 +1009,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
         fixedSize += step.Size;
     }
     made->FixedSize = fixed ? fixedSize : 0;
-    // The steps PutFixedStep stores as a plain copy of their Size bytes.
+    // The steps PutFixedSteps stores as a plain copy of their Size bytes.
     const auto copies = [](const WriteStep& step) {
         return step.Kind == StepKind::Stored || step.Kind == StepKind::StoredWords4 ||
                step.Kind == StepKind::StoredWords8 || StoredSizeOf(step.Kind) != 0;
@@ -1130,6 +1130,13 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
     } else {
         made->HeldThenFixedSize = 0;
     }
+    // The last joined step of a plan whose joined steps PutFixedSteps stores (a fixed plan's, a held
+    // record's then fixed ones') is marked, last of all: what the plan's making read above takes
+    // the steps as they were.
+    if (made->FixedSize != 0 || made->HeldThenFixedSize != 0) {
+        WriteStep& last = made->Joined[made->Joined.size() - 2];
+        last.Kind = Detail::RunLastOf(last.Kind);
+    }
     // Two threads may make the plan at once, from two instances: both write the same bytes (one may
     // read a reference through its call where the other reads it in place), the first one stored
     // stays.
@@ -1205,11 +1212,7 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::ContainerInfo& c, const v
                 if (presence != 0)
                     *out++ = presence;
                 const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + offset;
-                // A fixed plan has a step at least: the end is tested after each.
-                const WriteStep* step = steps;
-                do {
-                    out = Detail::PutFixedStep(*step, instance, out);
-                } while ((++step)->Kind != StepKind::End);
+                out = Detail::PutFixedSteps(steps, instance, out);
             }
             writer.EndAt(out);
             return i;

@@ -1030,12 +1030,7 @@ void Serializer::WriteRecordElementsOfSlot(const ContainerSlot& slot, const void
                     assetThenCopy(std::integral_constant<int, 0>{});
             } else {
                 records([steps, offset](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
-                    const std::uintptr_t instance = root + offset;
-                    const Detail::WriteStep* step = steps;
-                    do
-                        to = Detail::PutFixedStep(*step, instance, to);
-                    while ((++step)->Kind != Detail::StepKind::End);
-                    return to;
+                    return Detail::PutFixedSteps(steps, root + offset, to);
                 });
             }
             i = at == end ? count : static_cast<std::int32_t>(static_cast<std::size_t>(at - first) / stride);
@@ -1148,11 +1143,7 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
                             Detail::CopyWords(to, rest, restWords);
                             return to + restWords;
                         }
-                        const std::uintptr_t instance = root + offset;
-                        const Detail::WriteStep* step = steps;
-                        while ((++step)->Kind != Detail::StepKind::End)
-                            to = Detail::PutFixedStep(*step, instance, to);
-                        return to;
+                        return Detail::PutFixedSteps(steps + 1, root + offset, to);
                     }
                 };
                 return presence != 0 ? PutHeldRecords<true>(at, end, stride, distance, cpp, presence, out, put)

@@ -63,7 +63,7 @@ enum class StepKind : std::uint8_t {
     SpanList,
     StoredCountDictionary,
     StoredCountArray,
-    // The head of a run of fixed steps (each one PutFixedStep stores) that follow it: with room
+    // The head of a run of fixed steps (each one PutFixedSteps stores) that follow it: with room
     // for the run's bytes they are stored without a check and a move of the position each; else
     // (or with a reference filter to ask, for a run that names objects) the steps are walked.
     FixedRun,
@@ -113,7 +113,8 @@ constexpr StepKind LastOf(StepKind kind) noexcept
 }
 // A FixedRun's last step in a Walk is marked with this bit, of its own: the run's stores end with
 // it, with no test of the run's end after every step. Walked one by one (the run not stored at
-// once), the marked step is written as its unmarked kind.
+// once), the marked step is written as its unmarked kind. The last joined step of a plan whose
+// joined steps are stored at once (PutFixedSteps) is marked the same way.
 constexpr std::uint8_t RunLastBit = 0x80;
 static_assert((LastStepBit & RunLastBit) == 0 && (static_cast<std::uint8_t>(StepKind::End) & RunLastBit) == 0);
 constexpr StepKind RunLastOf(StepKind kind) noexcept
@@ -196,7 +197,8 @@ struct WritePlan {
     // joined into one StoredEnds step: the walk WriteWithEnds takes.
     std::vector<WriteStep> EndsWalk;
     // The same with neighbouring stored fields joined into one step, for walks that do not, and
-    // an End step after them (JoinedSteps() leaves it out).
+    // an End step after them (JoinedSteps() leaves it out). The last step before the End is marked
+    // (RunLastOf) where FixedSize or HeldThenFixedSize is set.
     std::vector<WriteStep> Joined;
     std::span<const WriteStep> JoinedSteps() const noexcept
     {
@@ -356,16 +358,11 @@ template <StepKind Kind>
     }
 }
 
-// A run's last step in a Walk (RunLastOf), stored as its unmarked kind, and `last` set.
-template <StepKind Kind, bool Marked>
+// A run's last step (RunLastOf), stored as its unmarked kind, and `last` set.
+template <StepKind Kind>
 [[gnu::always_inline]] inline std::uint8_t* PutRunLastOf(const WriteStep& step, std::uintptr_t at, std::uint8_t* out,
                                                         bool& last)
 {
-    if constexpr (!Marked) {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_unreachable();
-#endif
-    }
     last = true;
     return PutStepOf<Kind>(step, at, out);
 }
@@ -374,9 +371,7 @@ template <StepKind Kind, bool Marked>
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wswitch"
 
-// PutStepOf for the step's kind. `Marked`: the step may be a run's marked last one (in a Walk), for
-// which `last` is set; a Joined step has no mark.
-template <bool Marked>
+// PutStepOf for the step's kind, and `last` set where the step is a run's marked last one.
 [[gnu::always_inline]] inline std::uint8_t* PutStepIn(const WriteStep& step, std::uintptr_t instance,
                                                      std::uint8_t* out, bool& last)
 {
@@ -401,28 +396,28 @@ template <bool Marked>
     case StepKind::UInt64:
     case StepKind::Double: return PutStepOf<StepKind::Int64>(step, at, out);
     case RunLastOf(StepKind::ResourceReference):
-        return PutRunLastOf<StepKind::ResourceReference, Marked>(step, at, out, last);
+        return PutRunLastOf<StepKind::ResourceReference>(step, at, out, last);
     case RunLastOf(StepKind::WorldObjectReference):
-        return PutRunLastOf<StepKind::WorldObjectReference, Marked>(step, at, out, last);
+        return PutRunLastOf<StepKind::WorldObjectReference>(step, at, out, last);
     case RunLastOf(StepKind::SharedWorldObject):
-        return PutRunLastOf<StepKind::SharedWorldObject, Marked>(step, at, out, last);
+        return PutRunLastOf<StepKind::SharedWorldObject>(step, at, out, last);
     case RunLastOf(StepKind::StoredPointerResource):
-        return PutRunLastOf<StepKind::StoredPointerResource, Marked>(step, at, out, last);
+        return PutRunLastOf<StepKind::StoredPointerResource>(step, at, out, last);
     case RunLastOf(StepKind::StoredPointerObject):
-        return PutRunLastOf<StepKind::StoredPointerObject, Marked>(step, at, out, last);
-    case RunLastOf(StepKind::StoredWords4): return PutRunLastOf<StepKind::StoredWords4, Marked>(step, at, out, last);
-    case RunLastOf(StepKind::StoredWords8): return PutRunLastOf<StepKind::StoredWords8, Marked>(step, at, out, last);
-    case RunLastOf(StepKind::Stored): return PutRunLastOf<StepKind::Stored, Marked>(step, at, out, last);
+        return PutRunLastOf<StepKind::StoredPointerObject>(step, at, out, last);
+    case RunLastOf(StepKind::StoredWords4): return PutRunLastOf<StepKind::StoredWords4>(step, at, out, last);
+    case RunLastOf(StepKind::StoredWords8): return PutRunLastOf<StepKind::StoredWords8>(step, at, out, last);
+    case RunLastOf(StepKind::Stored): return PutRunLastOf<StepKind::Stored>(step, at, out, last);
     case RunLastOf(StepKind::Bool):
-    case RunLastOf(StepKind::Byte): return PutRunLastOf<StepKind::Byte, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Byte): return PutRunLastOf<StepKind::Byte>(step, at, out, last);
     case RunLastOf(StepKind::Int16):
-    case RunLastOf(StepKind::UInt16): return PutRunLastOf<StepKind::Int16, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::UInt16): return PutRunLastOf<StepKind::Int16>(step, at, out, last);
     case RunLastOf(StepKind::Int32):
     case RunLastOf(StepKind::UInt32):
-    case RunLastOf(StepKind::Single): return PutRunLastOf<StepKind::Int32, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Single): return PutRunLastOf<StepKind::Int32>(step, at, out, last);
     case RunLastOf(StepKind::Int64):
     case RunLastOf(StepKind::UInt64):
-    case RunLastOf(StepKind::Double): return PutRunLastOf<StepKind::Int64, Marked>(step, at, out, last);
+    case RunLastOf(StepKind::Double): return PutRunLastOf<StepKind::Int64>(step, at, out, last);
     default:
         // A fixed plan holds only the kinds above (FieldsInfo's plan making): as in WriteStepTo,
         // the dispatch then needs no test of its range, paid at every step of every record.
@@ -435,12 +430,18 @@ template <bool Marked>
 
 #pragma GCC diagnostic pop
 
-// A Joined step of a fixed plan, stored at `out` as PutStepOf does.
-[[gnu::always_inline]] inline std::uint8_t* PutFixedStep(const WriteStep& step, std::uintptr_t instance,
-                                                         std::uint8_t* out)
+// A fixed plan's Joined steps from `step`, its first, over the instance at `instance`, stored at
+// `out` as PutStepOf does. The plan's last joined step is marked (RunLastOf): the stores end with
+// it, in the steps' own dispatch, with no load and test of the next step's kind after every step.
+[[gnu::always_inline]] inline std::uint8_t* PutFixedSteps(const WriteStep* step, std::uintptr_t instance,
+                                                          std::uint8_t* out)
 {
-    bool last = false;
-    return PutStepIn<false>(step, instance, out, last);
+    for (;;) {
+        bool last = false;
+        out = PutStepIn(*step++, instance, out, last);
+        if (last)
+            return out;
+    }
 }
 
 // A FixedRun step and its run, `step` left at the last step walked. `Own`: an OwnFixedRun, whose
@@ -461,7 +462,7 @@ template <bool Own = false>
     const WriteStep* walked = step;
     for (;;) {
         bool last = false;
-        out = PutStepIn<true>(*++walked, instance, out, last);
+        out = PutStepIn(*++walked, instance, out, last);
         if (last)
             break;
     }
@@ -807,7 +808,7 @@ template <bool WithEnds = false>
 
 #pragma GCC diagnostic pop
 
-// What PutFixedStep stores for an AssetThenCopy plan's two steps, from its numbers kept in locals
+// What PutFixedSteps stores for an AssetThenCopy plan's two steps, from its numbers kept in locals
 // by a caller's loop (the stores could change any memory as far as the compiler knows).
 struct AssetThenCopyForm {
     std::uintptr_t AssetOffset;
@@ -825,25 +826,19 @@ struct AssetThenCopyForm {
     template <std::uint8_t* (*PutAssetOf)(std::uint8_t*, const Resource*) = &Detail::PutAsset>
     [[gnu::always_inline]] std::uint8_t* Put(std::uintptr_t instance, std::uint8_t* out) const noexcept
     {
-        // As PutFixedStep stores its StoredPointerResource step.
+        // As PutFixedSteps stores its StoredPointerResource step.
         out = PutAssetOf(out, static_cast<const Resource*>(StoredTarget(instance + AssetOffset, AssetDistance)));
         CopyWords(out, reinterpret_cast<const std::uint8_t*>(instance + CopyOffset), CopySize);
         return out + CopySize;
     }
 };
 
-// The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`. A fixed plan
-// has a step at least, and its End after the last: the end is tested after each step in the
-// steps' own kind, as WriteHeldInstances does, rather than by their count.
+// The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`.
 [[gnu::always_inline]] inline std::uint8_t* PutFixed(const WritePlan& plan, std::uintptr_t instance, std::uint8_t* out)
 {
     if (plan.AssetThenCopy)
         return AssetThenCopyForm(plan).Put(instance, out);
-    const WriteStep* step = plan.Joined.data();
-    do
-        out = PutFixedStep(*step, instance, out);
-    while ((++step)->Kind != StepKind::End);
-    return out;
+    return PutFixedSteps(plan.Joined.data(), instance, out);
 }
 
 // A plan's Walk from `step`, its first, over the instance at `instance`: for a caller that keeps
