@@ -617,10 +617,14 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
         const std::int32_t passes = std::max(n, 1);
         for (std::int32_t i = 0; i < passes && !IsTurnEnded(); ++i) {
             // Held as world objects: the scripts' damage, buff and stat calls take the list as it is.
-            auto targets = BContext() ? BContext()->TargetList() : std::make_shared<std::vector<WorldObjectPtr>>();
-            if (BContext())
-                BContext()->CollectTargetObjects(self, target, data ? data->Target : Resources::ETarget::Inherit, false,
-                                                 *targets);
+            std::shared_ptr<std::vector<WorldObjectPtr>> targets;
+            if (const auto& battle = BContext()) {
+                targets = battle->TargetList();
+                battle->CollectTargetObjects(self, target, data ? data->Target : Resources::ETarget::Inherit, false,
+                                             *targets);
+            } else {
+                targets = std::make_shared<std::vector<WorldObjectPtr>>();
+            }
             if (n != 0) {
                 if (Tidewell::WorldToSend<CardUsedEvent>(World())) {
                     auto used = action(Sys::MakeShared<CardUsedEvent>(self));
