@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,12 +125,20 @@ void BM_DeltaStep(benchmark::State& state)
 
     std::int64_t serializerBytes = Bench::LiveHeapBytes();
     WorldSerializer out(server, Registry(), {}, &serverOptions);
-    out.Resync(&changes);
-    // The writers' configured capacities are a fixed cost, not a cost per object; the change set
-    // the Resync filled is the caller's.
-    serializerBytes = Bench::LiveHeapBytes() - serializerBytes - serverOptions.CapacityTotal;
-    std::int32_t length = out.SaveChanges(payload, changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels);
-    changes.Clear();
+    std::int32_t length = 0;
+    {
+        // The writers' configured capacities are a fixed cost, not a cost per object; the change
+        // set the Resync fills is the caller's, and its views keep room for every record it held,
+        // so its bytes are told by what its end frees.
+        std::optional<Tidewell::WorldChanges> first;
+        first.emplace();
+        out.Resync(&*first);
+        serializerBytes = Bench::LiveHeapBytes() - serializerBytes - serverOptions.CapacityTotal;
+        length = out.SaveChanges(payload, *first, Tidewell::ETrackChange::All, WorldSerializer::AllChannels);
+        const std::int64_t withSet = Bench::LiveHeapBytes();
+        first.reset();
+        serializerBytes -= withSet - Bench::LiveHeapBytes();
+    }
     if (!in.ApplyChanges(std::span<const std::uint8_t>(payload.data(), static_cast<std::size_t>(length)),
                          &clientChanges, nullptr, Tidewell::EApplyFlag::None))
         state.SkipWithError("the first packet failed");
