@@ -544,27 +544,8 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _info = info;
     _walk = nullptr;
     _index = index;
-    _object.reset();
     _objectAddress = nullptr;
     const auto fields = static_cast<std::uint32_t>(info ? info->FieldsCount() : 0);
-    if (_endsStride <= fields || !_block) {
-        // Not filled: a slot's ends are read only while the slot says it has them, and its bytes
-        // only up to its size. No content is kept over a new binding, so a slot that has not
-        // outgrown the former block starts in the new one.
-        const std::uint32_t capacity = std::max(fields, InitialEnds);
-        const std::size_t ends = 2 * (std::size_t{capacity} + 1);
-        _block = std::make_unique_for_overwrite<std::int32_t[]>(ends + 2 * InitialRoom / sizeof(std::int32_t));
-        _endsStride = capacity + 1;
-        EndsOf(0)[-1] = 0;
-        EndsOf(1)[-1] = 0;
-        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + ends);
-        for (std::size_t slot = 0; slot < 2; ++slot) {
-            if (!_grown[slot]) {
-                _contents[slot] = rooms + slot * InitialRoom;
-                _room[slot] = InitialRoom;
-            }
-        }
-    }
     _fieldsCount = fields;
     _sizes = {-1, -1};
     _latestBytes = nullptr;
@@ -578,6 +559,32 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     // The pool hands entries out again: a checksum left from the former object must not count for
     // this one before its first content.
     _crc = 0;
+    // A pooled entry comes unbound (Unbind let go of the object), mostly with a block that fits.
+    if (_endsStride <= fields || !_block || std::weak_ptr<WorldObject>{}.owner_before(_object)) [[unlikely]]
+        Rebind(fields);
+}
+
+void WorldObjectSnapshot::Rebind(std::uint32_t fields)
+{
+    _object.reset();
+    if (_endsStride > fields && _block)
+        return;
+    // Not filled: a slot's ends are read only while the slot says it has them, and its bytes only
+    // up to its size. No content is kept over a new binding, so a slot that has not outgrown the
+    // former block starts in the new one.
+    const std::uint32_t capacity = std::max(fields, InitialEnds);
+    const std::size_t ends = 2 * (std::size_t{capacity} + 1);
+    _block = std::make_unique_for_overwrite<std::int32_t[]>(ends + 2 * InitialRoom / sizeof(std::int32_t));
+    _endsStride = capacity + 1;
+    EndsOf(0)[-1] = 0;
+    EndsOf(1)[-1] = 0;
+    auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + ends);
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+        if (!_grown[slot]) {
+            _contents[slot] = rooms + slot * InitialRoom;
+            _room[slot] = InitialRoom;
+        }
+    }
 }
 
 inline void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,

@@ -274,6 +274,10 @@ private:
         return _contents[slot];
     }
     void Grow(std::size_t slot, std::size_t size);
+    // Set's steps that a pooled entry seldom needs: letting go of a remembered object, and a block
+    // for a table of `fields` fields where the one it has is too small or there is none. Out of
+    // line, so that the common binding makes no call and saves no registers.
+    [[gnu::noinline]] void Rebind(std::uint32_t fields);
     // Makes `slot`, just filled with `size` bytes, the latest content of `step`; `same`: the bytes
     // are the former latest ones, whose checksum then still holds.
     // In line in Store and Splice, as Store is.

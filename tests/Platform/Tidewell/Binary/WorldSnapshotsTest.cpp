@@ -866,14 +866,17 @@ TEST_F(SnapshotTest, ContentsOutgrowingTheirFirstRoomAndARebindingToALargerTable
     EXPECT_EQ(mask, 1u << Name);
 
     // A table too wide for the block of a fresh entry, both of whose contents lie in it: the new
-    // block holds every field's end of both slots beside both contents.
+    // block holds every field's end of both slots beside both contents. The binding that makes it
+    // forgets the object bound before, as one that keeps the block does.
     const auto wides = Tidewell::Binary::TypeRegistry::Create();
     const Tidewell::Binary::FieldsInfo* const wide = wides->RegisterSimpleType(Sys::TypeOf<SnapshotTestTypes::Wide>());
     ASSERT_NE(wide, nullptr);
     ASSERT_EQ(wide->FieldsCount(), 20);
     WorldObjectSnapshot fresh;
     fresh.Set(3, info, 0);
+    fresh.BindObject(piece);
     fresh.Set(4, wide, 0);
+    EXPECT_FALSE(fresh.HoldsLiveObject());
     std::vector<std::int32_t> ends(20);
     for (std::size_t i = 0; i < ends.size(); ++i)
         ends[i] = static_cast<std::int32_t>(3 * i + 3);
