@@ -957,8 +957,11 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
         if (count < 0)
             return false;
         ScratchPair* const pair = StepPair(step);
-        return pair != nullptr && pair->KeyReference == Reference::Asset &&
-               ReadHeldAssetKeys(step, *pair, storage, prior, count, left);
+        if (pair == nullptr || pair->KeyReference != Reference::Asset ||
+            !ReadHeldAssetKeys(step, *pair, storage, prior, count))
+            return false;
+        left = true;
+        return true;
     }
     const ScratchPair* pair = StepPair(step);
     if (pair == nullptr || !pair->Names(at + 4, remaining - 4))
@@ -1231,7 +1234,7 @@ namespace {
 } // namespace
 
 bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPair& pair, const void* storage,
-                                     const void* prior, std::int32_t count, bool& left)
+                                     const void* prior, std::int32_t count)
 {
     // The conditions of ReadDictionary's read of the prior's asset keys in place, in its order:
     // a pair that learned asset keys (references, so not read as scalars: the caller's test),
@@ -1284,10 +1287,8 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPa
             }
         }
     }
-    if (same == count) {
-        left = true;
+    if (same == count)
         return true;
-    }
     // The prior's keys with other values: the values from the first that differs go into the
     // prior's entries, put back when another key comes.
     if (_priorWrites && WritesInPlace(valueSize)) {
@@ -1297,10 +1298,8 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPa
         for (; at < count && SkipHeldAsset(*this, c.Key(), heldKey) && readValue(value);
              ++at, heldKey += stride, heldAt += stride)
             WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
-        if (at == count) {
-            left = true;
+        if (at == count)
             return true;
-        }
         PutBack(*_priorWrites, logged);
     }
     _position = start;

@@ -576,12 +576,14 @@ private:
     // The same for `count` (not 0) entries whose descriptors, after the count at the position, are
     // those the type's pair holds (`pair`, the step's, which learned asset keys): asset keys with
     // number values against a prior of as many entries, read as the prior's keys in its order with
-    // its values (the prior left, `left`) or, while prior writes are logged, with other values
-    // written into the prior's entries, as ReadDictionary reads them. Any other data is left
-    // unread, the position where it was: most of the other dictionaries a replica reads are a
-    // record's counts by asset, its updates send them again, and they mostly come out as the prior.
+    // its values or, while prior writes are logged, with other values written into the prior's
+    // entries, as ReadDictionary reads them; either way the prior is left in place, which true
+    // tells (the caller's `left`: without a flag of its own, the call's arguments all go in
+    // registers). Any other data is left unread, the position where it was: most of the other
+    // dictionaries a replica reads are a record's counts by asset, its updates send them again,
+    // and they mostly come out as the prior.
     [[gnu::noinline]] bool ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPair& pair, const void* storage,
-                                             const void* prior, std::int32_t count, bool& left);
+                                             const void* prior, std::int32_t count);
     // The pair of a plan's Dictionary step, from its home slot on; null when it has none.
     ScratchPair* StepPair(const FieldsInfo::ReadStep& step) noexcept;
     // The table's pair for a dictionary type (from its home slot on), or null when it has none.
