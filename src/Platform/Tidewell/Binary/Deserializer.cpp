@@ -1090,12 +1090,18 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* ins
                                 *leftAsHeld |= bit;
                             break;
                         }
+                        if (step.Op == ReadOp::List) {
+                            const EListRead list =
+                                ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage);
+                            read = list != EListRead::Failed;
+                            if (list == EListRead::Left)
+                                *leftAsHeld |= bit;
+                            break;
+                        }
                         bool left = false;
-                        read = step.Op == ReadOp::List
-                                   ? ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left)
-                                   : ReadEmptyDictionary(step, storage, priorStorage, left) ||
-                                         ReadDictionaryFrom(step.ScratchHome, storage, *step.Type,
-                                                            step.UseFullPrecision, priorStorage, &left);
+                        read = ReadEmptyDictionary(step, storage, priorStorage, left) ||
+                               ReadDictionaryFrom(step.ScratchHome, storage, *step.Type, step.UseFullPrecision,
+                                                  priorStorage, &left);
                         if (left)
                             *leftAsHeld |= bit;
                         break;
@@ -1639,10 +1645,9 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     return ReadElements(*c, *element, list, start, count, code, useFullPrecision, prior, reference);
 }
 
-bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior,
-                                   bool& left)
+Deserializer::EListRead Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision,
+                                                      const void* prior)
 {
-    left = false;
     const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
     const std::int32_t start = _position;
     std::int32_t count;
@@ -1653,7 +1658,7 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
         Reference reference = Reference::Unknown;
         const Sys::TypeInfo* element;
         if (!ReadListDescriptor(listType, *c, code, reference, element))
-            return false;
+            return EListRead::Failed;
         // An asset is read one level deeper than the list, and only the prior's live assets are
         // told apart without the resolver; the elements' read would store each of them, and a
         // count that runs past the data fails that read.
@@ -1681,12 +1686,12 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
         }
         if (same) {
             // The list is empty, as the record read into holds its containers.
-            left = true;
-            return true;
+            return EListRead::Left;
         }
     }
     _position = start;
-    return ReadListInternal(list, listType, useFullPrecision, ListStart::Empty, prior);
+    return ReadListInternal(list, listType, useFullPrecision, ListStart::Empty, prior) ? EListRead::Read
+                                                                                         : EListRead::Failed;
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)

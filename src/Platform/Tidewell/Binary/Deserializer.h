@@ -384,11 +384,11 @@ private:
     bool ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* instance,
                           const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start,
                           std::uint64_t* leftAsHeld = nullptr);
-    // A list read into `list` (empty) against `prior` that leaves it empty, `left`, when the data
-    // is what `prior` holds (see ReadSerializable's leftAsHeld); otherwise read as ReadList reads
-    // it, from the start.
-    bool ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior,
-                         bool& left);
+    // A list read into `list` (empty) against `prior` that leaves it empty (Left) when the data is
+    // what `prior` holds (see ReadSerializable's leftAsHeld); otherwise read as ReadList reads it,
+    // from the start. Told by the answer, not through a flag the caller would keep in memory.
+    enum class EListRead : std::uint8_t { Failed, Read, Left };
+    EListRead ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
