@@ -957,8 +957,11 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
         if (count < 0)
             return false;
         ScratchPair* const pair = StepPair(step);
-        return pair != nullptr && pair->KeyReference == Reference::Asset &&
-               ReadHeldAssetKeys(step, *pair, storage, prior, count, left);
+        if (pair == nullptr || pair->KeyReference != Reference::Asset ||
+            !ReadHeldAssetKeys(step, *pair, storage, prior, count))
+            return false;
+        left = true;
+        return true;
     }
     const ScratchPair* pair = StepPair(step);
     if (pair == nullptr || !pair->Names(at + 4, remaining - 4))
@@ -1087,12 +1090,18 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* ins
                                 *leftAsHeld |= bit;
                             break;
                         }
+                        if (step.Op == ReadOp::List) {
+                            const EListRead list =
+                                ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage);
+                            read = list != EListRead::Failed;
+                            if (list == EListRead::Left)
+                                *leftAsHeld |= bit;
+                            break;
+                        }
                         bool left = false;
-                        read = step.Op == ReadOp::List
-                                   ? ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left)
-                                   : ReadEmptyDictionary(step, storage, priorStorage, left) ||
-                                         ReadDictionaryFrom(step.ScratchHome, storage, *step.Type,
-                                                            step.UseFullPrecision, priorStorage, &left);
+                        read = ReadEmptyDictionary(step, storage, priorStorage, left) ||
+                               ReadDictionaryFrom(step.ScratchHome, storage, *step.Type, step.UseFullPrecision,
+                                                  priorStorage, &left);
                         if (left)
                             *leftAsHeld |= bit;
                         break;
@@ -1231,7 +1240,7 @@ namespace {
 } // namespace
 
 bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPair& pair, const void* storage,
-                                     const void* prior, std::int32_t count, bool& left)
+                                     const void* prior, std::int32_t count)
 {
     // The conditions of ReadDictionary's read of the prior's asset keys in place, in its order:
     // a pair that learned asset keys (references, so not read as scalars: the caller's test),
@@ -1284,10 +1293,8 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPa
             }
         }
     }
-    if (same == count) {
-        left = true;
+    if (same == count)
         return true;
-    }
     // The prior's keys with other values: the values from the first that differs go into the
     // prior's entries, put back when another key comes.
     if (_priorWrites && WritesInPlace(valueSize)) {
@@ -1297,10 +1304,8 @@ bool Deserializer::ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPa
         for (; at < count && SkipHeldAsset(*this, c.Key(), heldKey) && readValue(value);
              ++at, heldKey += stride, heldAt += stride)
             WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
-        if (at == count) {
-            left = true;
+        if (at == count)
             return true;
-        }
         PutBack(*_priorWrites, logged);
     }
     _position = start;
@@ -1640,10 +1645,9 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     return ReadElements(*c, *element, list, start, count, code, useFullPrecision, prior, reference);
 }
 
-bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior,
-                                   bool& left)
+Deserializer::EListRead Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision,
+                                                      const void* prior)
 {
-    left = false;
     const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
     const std::int32_t start = _position;
     std::int32_t count;
@@ -1654,7 +1658,7 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
         Reference reference = Reference::Unknown;
         const Sys::TypeInfo* element;
         if (!ReadListDescriptor(listType, *c, code, reference, element))
-            return false;
+            return EListRead::Failed;
         // An asset is read one level deeper than the list, and only the prior's live assets are
         // told apart without the resolver; the elements' read would store each of them, and a
         // count that runs past the data fails that read.
@@ -1682,12 +1686,12 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
         }
         if (same) {
             // The list is empty, as the record read into holds its containers.
-            left = true;
-            return true;
+            return EListRead::Left;
         }
     }
     _position = start;
-    return ReadListInternal(list, listType, useFullPrecision, ListStart::Empty, prior);
+    return ReadListInternal(list, listType, useFullPrecision, ListStart::Empty, prior) ? EListRead::Read
+                                                                                         : EListRead::Failed;
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)

@@ -384,11 +384,11 @@ private:
     bool ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* instance,
                           const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start,
                           std::uint64_t* leftAsHeld = nullptr);
-    // A list read into `list` (empty) against `prior` that leaves it empty, `left`, when the data
-    // is what `prior` holds (see ReadSerializable's leftAsHeld); otherwise read as ReadList reads
-    // it, from the start.
-    bool ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior,
-                         bool& left);
+    // A list read into `list` (empty) against `prior` that leaves it empty (Left) when the data is
+    // what `prior` holds (see ReadSerializable's leftAsHeld); otherwise read as ReadList reads it,
+    // from the start. Told by the answer, not through a flag the caller would keep in memory.
+    enum class EListRead : std::uint8_t { Failed, Read, Left };
+    EListRead ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
@@ -576,12 +576,14 @@ private:
     // The same for `count` (not 0) entries whose descriptors, after the count at the position, are
     // those the type's pair holds (`pair`, the step's, which learned asset keys): asset keys with
     // number values against a prior of as many entries, read as the prior's keys in its order with
-    // its values (the prior left, `left`) or, while prior writes are logged, with other values
-    // written into the prior's entries, as ReadDictionary reads them. Any other data is left
-    // unread, the position where it was: most of the other dictionaries a replica reads are a
-    // record's counts by asset, its updates send them again, and they mostly come out as the prior.
+    // its values or, while prior writes are logged, with other values written into the prior's
+    // entries, as ReadDictionary reads them; either way the prior is left in place, which true
+    // tells (the caller's `left`: without a flag of its own, the call's arguments all go in
+    // registers). Any other data is left unread, the position where it was: most of the other
+    // dictionaries a replica reads are a record's counts by asset, its updates send them again,
+    // and they mostly come out as the prior.
     [[gnu::noinline]] bool ReadHeldAssetKeys(const FieldsInfo::ReadStep& step, ScratchPair& pair, const void* storage,
-                                             const void* prior, std::int32_t count, bool& left);
+                                             const void* prior, std::int32_t count);
     // The pair of a plan's Dictionary step, from its home slot on; null when it has none.
     ScratchPair* StepPair(const FieldsInfo::ReadStep& step) noexcept;
     // The table's pair for a dictionary type (from its home slot on), or null when it has none.
