@@ -572,10 +572,14 @@ void WorldObjectSnapshot::Rebind(std::uint32_t fields)
     // Not filled: a slot's ends are read only while the slot says it has them, and its bytes only
     // up to its size. No content is kept over a new binding, so a slot that has not outgrown the
     // former block starts in the new one.
+    // Set took the new table's field count already: none until the block holds them, so that an
+    // allocation that fails leaves no count past the ends the entry has.
+    _fieldsCount = 0;
     const std::uint32_t capacity = std::max(fields, InitialEnds);
     const std::size_t ends = 2 * (std::size_t{capacity} + 1);
     _block = std::make_unique_for_overwrite<std::int32_t[]>(ends + 2 * InitialRoom / sizeof(std::int32_t));
     _endsStride = capacity + 1;
+    _fieldsCount = fields;
     EndsOf(0)[-1] = 0;
     EndsOf(1)[-1] = 0;
     auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + ends);
