@@ -149,6 +149,13 @@ public:
     {
         return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays * sizeof(ContainerSlot);
     }
+    // The same for the slot a type takes in any writer's tables of types (its elements, field
+    // tables and held records), which a byte holds.
+    static std::uint8_t TypeSlotOf(const Sys::TypeInfo& type) noexcept
+    {
+        static_assert(ElementTypeSlots <= 256);
+        return static_cast<std::uint8_t>(SlotOf(&type));
+    }
 
     // The same for a run of sizeof(W) to 2 * sizeof(W) bytes, whose size class the caller knows.
     template <class W>
@@ -253,11 +260,12 @@ public:
         }
         WriteSerializable(type, value, useFullPrecision);
     }
-    // The same for an object held by reference whose class is exactly `type` (or none): once its
-    // table's plan places an instance from its root object, the instance is found by that offset
-    // rather than by a cast through the type. Defined with the plan (Detail/WritePlan.h).
-    [[gnu::always_inline]] inline void WriteHeldSerializableInline(const Sys::TypeInfo* type, Sys::Object* object,
-                                                                   const bool& useFullPrecision);
+    // The same for an object held by reference whose class is exactly `type` (or none), whose slot
+    // (TypeSlotOf) is `index`: once its table's plan places an instance from its root object, the
+    // instance is found by that offset rather than by a cast through the type. Defined with the
+    // plan (Detail/WritePlan.h).
+    [[gnu::always_inline]] inline void WriteHeldSerializableInline(const Sys::TypeInfo* type, std::size_t index,
+                                                                   Sys::Object* object, const bool& useFullPrecision);
     // The same three with the count and the descriptors written in line, and only the elements
     // (when there are any) through a call: most containers of a world's objects are empty, and a
     // field table writes every container field of every object this way. `set` is the type's

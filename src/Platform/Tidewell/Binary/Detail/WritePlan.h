@@ -181,6 +181,9 @@ struct WriteStep {
     static constexpr std::size_t MaxEndsRun = 5;
     std::uint8_t RunEnds[MaxEndsRun - 1] = {};
     bool EndsWide = false;
+    // A record step's declared type's slot in a writer's tables of types (Serializer::TypeSlotOf),
+    // the same for every writer: a record of exactly that type finds its slot without the hash.
+    std::uint8_t TypeSlot = 0;
     // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
     // A StoredPointer step's distance from the stored pointer to its target's root object.
@@ -307,10 +310,18 @@ const T& StorageAt(std::uintptr_t at) noexcept
 // reads, in place. Mostly it is of the declared class itself, whose type needs no call to the object.
 [[gnu::always_inline]] inline void WriteHeldRecord(const WriteStep& step, Sys::Object* object, Serializer& w)
 {
-    const Sys::TypeInfo* type = !object                                        ? nullptr
-                                : Detail::IsExactInstance(*object, *step.Type) ? step.Type
-                                                                               : &object->GetType();
-    w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
+    const Sys::TypeInfo* type = nullptr;
+    std::size_t slot = 0;
+    if (object) {
+        if (Detail::IsExactInstance(*object, *step.Type)) {
+            type = step.Type;
+            slot = step.TypeSlot;
+        } else {
+            type = &object->GetType();
+            slot = Serializer::TypeSlotOf(*type);
+        }
+    }
+    w.WriteHeldSerializableInline(type, slot, object, step.UseFullPrecision);
 }
 
 // What WriteStepTo writes for a step of a fixed plan of kind `Kind` (or of a kind of its size that
@@ -869,14 +880,13 @@ struct AssetThenCopyForm {
 namespace Tidewell::Binary {
 
 [[gnu::always_inline]] inline void Serializer::WriteHeldSerializableInline(const Sys::TypeInfo* type,
-                                                                           Sys::Object* object,
+                                                                           std::size_t index, Sys::Object* object,
                                                                            const bool& useFullPrecision)
 {
     if (object) {
         // A type remembered in its slot: its plan as it was, only the depth and the room for the
         // header tested again.
         if (type) {
-            const std::size_t index = SlotOf(type);
             const HeldSlot& held = _typeSlots.Slots->Held[index];
             if (type == held.Type && _depth + 2 <= MaxNestingDepth) {
                 const std::size_t room = _bufferSize.Value - static_cast<std::size_t>(_position.Value);
