@@ -1129,6 +1129,12 @@ std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const Fi
     return found;
 }
 
+void Battle::CollectTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants,
+                            std::vector<FighterPtr>& into)
+{
+    Collect([&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); }, into);
+}
+
 void Battle::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants,
                                   std::vector<WorldObjectPtr>& into)
 {

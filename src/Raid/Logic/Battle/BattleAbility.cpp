@@ -74,10 +74,13 @@ void BattleAbility::Apply(const FighterPtr& target)
     const Resources::ETarget mode = entry ? entry->Target : Resources::ETarget::Inherit;
     for (const auto& wrapper : _wrappers) {
         // Selected anew for each script, so a later one sees the fighters as the earlier left them.
-        std::vector<FighterPtr> targets =
-            _bcontext ? _bcontext->CollectTargets(creature, target, mode, false) : std::vector<FighterPtr>{};
+        std::vector<FighterPtr> targets = wrapper->TakeTargetList();
+        if (_bcontext)
+            _bcontext->CollectTargets(creature, target, mode, false, targets);
         _context->Targets(targets);
-        const std::int32_t count = wrapper->StartApply(_context, std::move(targets));
+        const std::int32_t count = wrapper->StartApply(_context, targets);
+        // The fighters let go of as soon as the script has them (weakly), as a list handed over was.
+        wrapper->KeepTargetList(std::move(targets));
         for (std::int32_t i = 0; i < count; ++i)
             wrapper->Apply();
         wrapper->FinishApply();

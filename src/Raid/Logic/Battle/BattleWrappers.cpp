@@ -186,7 +186,8 @@ AbilityWrapper::~AbilityWrapper()
         _script->_ctx = nullptr;
 }
 
-std::int32_t AbilityWrapper::StartApply(std::shared_ptr<Common::BaseContext> context, std::vector<FighterPtr> targets)
+std::int32_t AbilityWrapper::StartApply(std::shared_ptr<Common::BaseContext> context,
+                                       const std::vector<FighterPtr>& targets)
 {
     _context = std::move(context);
     _targets.assign(targets.begin(), targets.end());

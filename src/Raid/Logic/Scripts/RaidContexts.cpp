@@ -120,6 +120,13 @@ std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, c
     return battle == nullptr ? std::vector<FighterPtr>{} : battle->CollectTargets(owner, target, mode, allVariants);
 }
 
+void BattleContext::CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                   bool allVariants, std::vector<FighterPtr>& into) const
+{
+    if (Battle* battle = PeekBattleOf(owner))
+        battle->CollectTargets(owner, target, mode, allVariants, into);
+}
+
 void BattleContext::CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                          bool allVariants, std::vector<WorldObjectPtr>& into) const
 {

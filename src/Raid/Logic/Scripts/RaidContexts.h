@@ -95,6 +95,8 @@ public:
     std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                            bool allVariants) const;
     // Appended to `into`.
+    void CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                        bool allVariants, std::vector<FighterPtr>& into) const;
     void CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                               bool allVariants, std::vector<WorldObjectPtr>& into) const;
     bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Raid/Logic/Scripts/ScriptContexts.h"
@@ -133,7 +134,15 @@ public:
 
     // Keeps the context and the targets, runs the script's OnStartApply and then gives the count
     // (1 for an empty ApplyCount, else the formula evaluated as an integer).
-    std::int32_t StartApply(std::shared_ptr<Common::BaseContext> context, std::vector<FighterPtr> targets);
+    std::int32_t StartApply(std::shared_ptr<Common::BaseContext> context, const std::vector<FighterPtr>& targets);
+    // The list an application's targets are collected into, lent to the ability for each use and
+    // given back emptied once StartApply has them: a creature's every turn refills one list.
+    std::vector<FighterPtr> TakeTargetList() noexcept { return std::exchange(_targetList, {}); }
+    void KeepTargetList(std::vector<FighterPtr> list) noexcept
+    {
+        list.clear();
+        _targetList = std::move(list);
+    }
     void Apply();
     // Forgets the apply context; the targets stay until the end of the fighter's turn.
     void FinishApply();
@@ -177,6 +186,8 @@ private:
     // through its ability.
     std::vector<std::weak_ptr<Raid::Fighter>> _targets;
     std::shared_ptr<Common::BaseContext> _context;
+    // Empty between applications: only its room is kept.
+    std::vector<FighterPtr> _targetList;
     bool _isAttack = false;
 };
 

@@ -925,6 +925,9 @@ public:
     // IsEmpty), without a sequence, a step function or a walk made on the heap.
     virtual std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target,
                                                    Resources::ETarget mode, bool allVariants);
+    // The same appended to `into`, so an ability's use refills the list its script keeps for it.
+    virtual void CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                bool allVariants, std::vector<FighterPtr>& into);
     // The same, held as world objects: the list a sequence made of them lends to the scripts.
     // Appended to `into`, so a card use fills the list its sequence lends without making one.
     virtual void CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,

@@ -169,6 +169,21 @@ TEST_F(BattleAbilityFixture, EachScriptOfTheChainSelectsItsTargetsAnewAndApplies
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(BattleAbilityFixture, EachUseSeesOnlyItsOwnTargetsAndHoldsNoneOfThemAfter)
+{
+    const auto bite = Make({Element("Bite")});
+    auto prey = scene.MakeFighter(0);
+    scene.world.Sync(); // the world holds what it made until then
+    const std::weak_ptr<Raid::Fighter> preyRef = prey;
+    battleNow->targets = {hero, prey};
+    bite->Apply(nullptr);
+    battleNow->targets = {hero};
+    prey.reset();
+    EXPECT_TRUE(preyRef.expired());
+    bite->Apply(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Bite:2", "Bite:1"}));
+}
+
 TEST_F(BattleAbilityFixture, VineChainHoldsBackAttacksOnlyAndTheirTurnEnd)
 {
     const auto bite = Make({Element("Bite")});

@@ -443,6 +443,12 @@ public:
     {
         return EnumTargets(owner, target, mode, allVariants).ToVector();
     }
+    void CollectTargets(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode, bool allVariants,
+                        std::vector<FighterPtr>& into) override
+    {
+        const auto fighters = CollectTargets(owner, target, mode, allVariants);
+        into.insert(into.end(), fighters.begin(), fighters.end());
+    }
     void CollectTargetObjects(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode, bool allVariants,
                               std::vector<WorldObjectPtr>& into) override
     {
