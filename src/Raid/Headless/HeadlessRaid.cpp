@@ -1201,12 +1201,15 @@ private:
             return;
         if (enemy) {
             // Skills first when a creature means to attack (its block holds), else attacks first.
+            // The first attacker settles it: the intents of the creatures after it are not read.
             bool threatened = false;
             for (const auto& creature : creatures) {
                 const auto* entry = !creature->IsDormant() && creature->Intent()
                                         ? creature->Intent()->PeekAbilityEntry()
                                         : nullptr;
-                threatened = threatened || (entry && HasAnyFlag(entry->Intent, Resources::EIntent::Attack));
+                threatened = entry && HasAnyFlag(entry->Intent, Resources::EIntent::Attack);
+                if (threatened)
+                    break;
             }
             const auto first = threatened ? Resources::ECardType::Skill : Resources::ECardType::Attack;
             for (const bool preferred : {true, false}) {

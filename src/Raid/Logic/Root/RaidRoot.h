@@ -243,7 +243,7 @@ private:
     // CheckRaidState's change: the raid starts running, then ends, as it found.
     [[gnu::noinline]] void ChangeRaidState(bool starts, bool ends);
 
-    // The step's own lists, kept only for their memory: empty between steps, and never saved.
+    // The step's own list, kept only for its memory: empty between steps, and never saved.
     std::vector<std::shared_ptr<Activity>> _stepActivities;
     // The step walks the rooms' lists in place until something changes them: the room and the
     // entry being walked, and the entry held while it is walked once the rest is in the queue.
@@ -251,7 +251,6 @@ private:
     std::size_t _stepRoom = 0;
     std::size_t _stepEntry = 0;
     std::shared_ptr<Activity> _stepCurrent;
-    std::vector<std::shared_ptr<Player>> _stepPlayers;
 };
 
 } // namespace Raid

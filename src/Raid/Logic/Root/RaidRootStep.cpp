@@ -118,14 +118,13 @@ bool Root::OnStep(float delta)
         IsDirty(true);
     }
 
-    // The players joined when the step began, each stepped even if another's step changes that.
-    _stepPlayers.clear();
+    // The players joined when the step began, each stepped even if another's step changes that. A
+    // player's step joins no one and fills no slot (a player is made and joined by a command, and
+    // no one leaves the joined), so the slots are walked in place, each holding its player through
+    // its step, where a list of them was taken first.
     for (const auto& player : _players)
         if (player && player->IsJoined())
-            _stepPlayers.push_back(player);
-    for (const auto& player : _stepPlayers)
-        player->OnStep(delta);
-    _stepPlayers.clear();
+            player->OnStep(delta);
     return true;
 }
 
