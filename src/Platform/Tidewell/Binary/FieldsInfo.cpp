@@ -895,7 +895,8 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance, con
         step.PeekBorrowed = step.Ops->peekBorrowed;
         if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array)
             step.ContainerSet = Serializer::ContainerSetOf(*step.Type);
-        if (step.Kind == StepKind::HeldRecord || step.Kind == StepKind::SharedHeldRecord)
+        if (step.Kind == StepKind::Record || step.Kind == StepKind::HeldRecord ||
+            step.Kind == StepKind::SharedHeldRecord)
             step.TypeSlot = Serializer::TypeSlotOf(*step.Type);
         if (step.Kind == StepKind::List && IsWords32Vector(*step.Type)) {
             step.Kind = StepKind::Words32List;

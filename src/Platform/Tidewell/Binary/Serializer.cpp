@@ -1077,7 +1077,7 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
     // From the root object, as the loop reads them.
     const std::uintptr_t heldFrom = plan.HeldFrom;
     const std::uintptr_t restFrom = plan.RestFrom;
-    const std::size_t heldIndex = SlotOf(heldStep.Type);
+    const std::size_t heldIndex = heldStep.TypeSlot;
     std::ptrdiff_t distance = 0;
     bool measured = false;
     std::int32_t i = 0;
@@ -1094,7 +1094,7 @@ std::int32_t Serializer::WriteHeldThenFixed(const FieldsInfo& info, const Detail
         // Nothing remembered in the type's slot (another type took the slot since): what the first
         // record's write would remember, as WriteHeldSerializableInline does.
         if (held.Type != heldStep.Type) {
-            if (const std::ptrdiff_t slot = InlineRecordSlot(heldStep.Type); slot >= 0) {
+            if (const std::ptrdiff_t slot = InlineRecordSlot(heldStep.Type, heldIndex); slot >= 0) {
                 const auto index = static_cast<std::size_t>(slot);
                 const Detail::WritePlan* own = _typeSlots.Slots->Fields[index].First.Fields->Plan();
                 if (own && own->FromObject)

@@ -243,12 +243,13 @@ public:
     // WriteSerializable for a present value of a type whose descriptor and table the writer holds,
     // its descriptor and presence byte written in line up to the call for its fields: a field table
     // writes every record field of every object this way. Any other value goes the full way, the
-    // only one to read the precision (taken by reference so that the others do not).
-    [[gnu::always_inline]] void WriteSerializableInline(const Sys::TypeInfo* type, const void* value,
-                                                        const bool& useFullPrecision)
+    // only one to read the precision (taken by reference so that the others do not). `index` is
+    // the type's slot (TypeSlotOf), looked at only for a present value of a type.
+    [[gnu::always_inline]] void WriteSerializableInline(const Sys::TypeInfo* type, std::size_t index,
+                                                        const void* value, const bool& useFullPrecision)
     {
         if (value) {
-            if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
+            if (const std::ptrdiff_t slot = InlineRecordSlot(type, index); slot >= 0) {
                 const FieldsInfo& fields = PutRecordHeader(static_cast<std::size_t>(slot));
                 const RecordLevels levels{_depth};
                 if (const Detail::WritePlan* plan = fields.Plan())
@@ -1035,13 +1036,12 @@ private:
     private:
         alignas(Slot) std::byte _bytes[sizeof(Slot) * N];
     };
-    // The slot of a record of `type` that the record writers write in line (its descriptor known,
-    // room for it and the presence byte), or -1.
-    [[gnu::always_inline]] std::ptrdiff_t InlineRecordSlot(const Sys::TypeInfo* type) const noexcept
+    // The slot of a record of `type`, whose slot (TypeSlotOf) is `index`, that the record writers
+    // write in line (its descriptor known, room for it and the presence byte), or -1.
+    [[gnu::always_inline]] std::ptrdiff_t InlineRecordSlot(const Sys::TypeInfo* type, std::size_t index) const noexcept
     {
         if (!type || !_supportDefaultReferenceValues || _depth + 2 > MaxNestingDepth)
             return -1;
-        const std::size_t index = SlotOf(type);
         const TypeSlots& slots = *_typeSlots.Slots;
         const ElementTypeSlot& own = slots.Elements[index];
         const auto at = static_cast<std::size_t>(_position.Value);

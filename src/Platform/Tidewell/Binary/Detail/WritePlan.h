@@ -182,7 +182,8 @@ struct WriteStep {
     std::uint8_t RunEnds[MaxEndsRun - 1] = {};
     bool EndsWide = false;
     // A record step's declared type's slot in a writer's tables of types (Serializer::TypeSlotOf),
-    // the same for every writer: a record of exactly that type finds its slot without the hash.
+    // the same for every writer: a record of exactly that type (a record held by value always is)
+    // finds its slot without the hash.
     std::uint8_t TypeSlot = 0;
     // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
@@ -723,7 +724,7 @@ template <bool WithEnds = false>
     case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return true;
     case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return true;
     case StepKind::Record:
-        w.WriteSerializableInline(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
+        w.WriteSerializableInline(step.Type, step.TypeSlot, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return true;
     case StepKind::HeldRecord: {
         std::shared_ptr<Sys::Object> keep;
@@ -901,7 +902,9 @@ namespace Tidewell::Binary {
                 }
             }
         }
-        if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
+        // The slot worked out again rather than kept from above, where the compiler would hold it
+        // through the remembered record's write.
+        if (const std::ptrdiff_t slot = InlineRecordSlot(type, SlotOf(type)); slot >= 0) {
             // Before the first write of the type there is no plan yet: the cast below makes it.
             const auto index = static_cast<std::size_t>(slot);
             const Detail::WritePlan* plan = _typeSlots.Slots->Fields[index].First.Fields->Plan();
@@ -912,7 +915,7 @@ namespace Tidewell::Binary {
             }
         }
     }
-    WriteSerializableInline(type, type ? type->FromObject(object) : nullptr, useFullPrecision);
+    WriteSerializableInline(type, SlotOf(type), type ? type->FromObject(object) : nullptr, useFullPrecision);
 }
 
 [[gnu::always_inline]] inline void Serializer::RememberHeld(const Sys::TypeInfo* type, std::size_t index,
