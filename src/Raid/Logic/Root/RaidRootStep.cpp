@@ -118,10 +118,9 @@ bool Root::OnStep(float delta)
         IsDirty(true);
     }
 
-    // The players joined when the step began, each stepped even if another's step changes that. A
-    // player's step joins no one and fills no slot (a player is made and joined by a command, and
-    // no one leaves the joined), so the slots are walked in place, each holding its player through
-    // its step, where a list of them was taken first.
+    // The joined players, walked in their slots: a step joins no one and fills no slot (players are
+    // made outside the steps and joined by a command, and no one leaves the joined), so each slot
+    // holds its player through its step and the players stepped are those joined when it began.
     for (const auto& player : _players)
         if (player && player->IsJoined())
             player->OnStep(delta);
