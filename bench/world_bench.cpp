@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LiveHeap.h"
@@ -130,8 +131,7 @@ void BM_DeltaStep(benchmark::State& state)
         // The writers' configured capacities are a fixed cost, not a cost per object; the change
         // set the Resync fills is the caller's, and its views keep room for every record it held,
         // so its bytes are told by what its end frees.
-        std::optional<Tidewell::WorldChanges> first;
-        first.emplace();
+        std::optional<Tidewell::WorldChanges> first(std::in_place);
         out.Resync(&*first);
         serializerBytes = Bench::LiveHeapBytes() - serializerBytes - serverOptions.CapacityTotal;
         length = out.SaveChanges(payload, *first, Tidewell::ETrackChange::All, WorldSerializer::AllChannels);

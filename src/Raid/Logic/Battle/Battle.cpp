@@ -1125,7 +1125,7 @@ std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const Fi
                                                bool allVariants)
 {
     std::vector<FighterPtr> found;
-    Collect([&](const auto& visit) { TargetWalk::Each(*this, owner, target, mode, allVariants, visit); }, found);
+    Battle::CollectTargets(owner, target, mode, allVariants, found);
     return found;
 }
 

@@ -114,15 +114,16 @@ Battle* BattleContext::PeekBattleOf(const FighterPtr& owner) const
 std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, const FighterPtr& target,
                                                       Resources::ETarget mode, bool allVariants) const
 {
-    // Asked at every card use: the environment and the battle are read at once, without owners
-    // taken (the walk makes and ends no object).
-    Battle* battle = PeekBattleOf(owner);
-    return battle == nullptr ? std::vector<FighterPtr>{} : battle->CollectTargets(owner, target, mode, allVariants);
+    std::vector<FighterPtr> found;
+    CollectTargets(owner, target, mode, allVariants, found);
+    return found;
 }
 
 void BattleContext::CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                    bool allVariants, std::vector<FighterPtr>& into) const
 {
+    // Asked at every use: the environment and the battle are read at once, without owners taken
+    // (the walk makes and ends no object).
     if (Battle* battle = PeekBattleOf(owner))
         battle->CollectTargets(owner, target, mode, allVariants, into);
 }
