@@ -159,23 +159,11 @@ std::uint32_t WorldSnapshots::Crc()
     return true;
 }
 
-std::uint32_t WorldSnapshots::UpdateCrc()
+[[gnu::always_inline]] inline std::uint32_t WorldSnapshots::PutAllCounted(WorldObjectSnapshot* const* entries,
+                                                                          std::size_t count, std::uint8_t* words,
+                                                                          std::uint32_t place)
 {
-    if (_crcTotal != 0)
-        return _crcTotal;
-    // The shifts of the update reach the count's word, past every entry's.
-    if (!_changed.Reshaped && WorldObjectSnapshot::CanShiftFlip(_baseCount + _appended))
-        return UpdateChangedCrc();
-    const std::size_t need = 4 * _active.size() + 4;
-    if (crcCache_.size() < need)
-        crcCache_.resize(need);
-    // The count goes first but is known only after the walk: destroyed objects wait in the store
-    // for the next Sync while a replica drops them at once, and both must agree on the checksum.
-    // The buffer is sized for every entry above, so the walk writes without a check per entry.
-    std::uint8_t* const begin = crcCache_.data();
-    std::uint8_t* out = begin + 4;
-    // Each counted entry's place, for the checksums taken from this one.
-    std::uint32_t place = 0;
+    std::uint8_t* out = words + 4 * std::size_t{place};
     const auto put = [&out, &place](WorldObjectSnapshot& entry) {
         if (PutCounted(entry, out, place)) {
             ++place;
@@ -183,8 +171,6 @@ std::uint32_t WorldSnapshots::UpdateCrc()
         }
     };
     // Most entries are counted as they are: taken four at a time, their flags tested together.
-    WorldObjectSnapshot* const* const entries = _active.data();
-    const std::size_t count = _active.size();
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         WorldObjectSnapshot& e0 = *entries[i];
@@ -211,9 +197,27 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     }
     for (; i < count; ++i)
         put(*entries[i]);
-    const auto position = static_cast<std::size_t>(out - begin);
-    PutLittleEndian(begin, static_cast<std::uint32_t>(position / 4 - 1));
-    _crcTotal = WorldObjectSnapshot::Checksum(std::span<const std::uint8_t>(begin, position));
+    return place;
+}
+
+std::uint32_t WorldSnapshots::UpdateCrc()
+{
+    if (_crcTotal != 0)
+        return _crcTotal;
+    // The shifts of the update reach the count's word, past every entry's.
+    if (!_changed.Reshaped && WorldObjectSnapshot::CanShiftFlip(_baseCount + _appended))
+        return UpdateChangedCrc();
+    const std::size_t need = 4 * _active.size() + 4;
+    if (crcCache_.size() < need)
+        crcCache_.resize(need);
+    // The count goes first but is known only after the walk: destroyed objects wait in the store
+    // for the next Sync while a replica drops them at once, and both must agree on the checksum.
+    // The buffer is sized for every entry above, so the walk writes without a check per entry.
+    std::uint8_t* const begin = crcCache_.data();
+    // Each counted entry's place, for the checksums taken from this one.
+    const std::uint32_t place = PutAllCounted(_active.data(), _active.size(), begin + 4, 0);
+    PutLittleEndian(begin, place);
+    _crcTotal = WorldObjectSnapshot::Checksum(std::span<const std::uint8_t>(begin, 4 * std::size_t{place} + 4));
     _baseCrc = _crcTotal;
     _baseCount = place;
     _changed.Count = 0;
@@ -285,13 +289,7 @@ std::uint32_t WorldSnapshots::UpdateLeftCrc()
     if (crcCache_.size() < need)
         crcCache_.resize(need);
     std::uint8_t* const begin = crcCache_.data();
-    std::uint32_t place = from;
-    // The list's ends in locals: the CRCs taken on the way would have them read again each turn.
-    WorldObjectSnapshot* const* const last = _active.data() + _active.size();
-    for (WorldObjectSnapshot* const* entry = _active.data() + at; entry != last; ++entry) {
-        if (PutCounted(**entry, begin + 4 + 4 * std::size_t{place}, place))
-            ++place;
-    }
+    const std::uint32_t place = PutAllCounted(_active.data() + at, _active.size() - at, begin + 4, from);
     PutLittleEndian(begin, place);
     _changed.Count = 0;
     _changed.LeftPlace = NoPlace;

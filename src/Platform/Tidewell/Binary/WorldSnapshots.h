@@ -126,6 +126,11 @@ private:
     // An entry's CRC put in the checksum's input at `place` (`out`), brought up to date first, and
     // the place kept with the entry; false, with nothing put, for an entry marked removed.
     static bool PutCounted(WorldObjectSnapshot& entry, std::uint8_t* out, std::uint32_t place);
+    // PutCounted for `count` entries from `entries` on, the first counted one at `place` (its word at
+    // `words + 4 * place`), each counted one after the other; the place after the last. In line in
+    // both walks, as the loop was in each before.
+    [[gnu::always_inline]] static std::uint32_t PutAllCounted(WorldObjectSnapshot* const* entries, std::size_t count, std::uint8_t* words,
+                                       std::uint32_t place);
     // Takes the id's entry out of the tables and frees it, leaving it in _active; null when the id
     // has none. In line in RemoveAll, which takes every destroyed object through it.
     [[gnu::always_inline]] WorldObjectSnapshot* Unlink(std::uint32_t id);
