@@ -810,7 +810,7 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
     return true;
 }
 
-bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecision)
+[[gnu::always_inline]] inline bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecision)
 {
     const ScalarReader read = ScalarReaderOf(code);
     return read != nullptr && read(*this, d, useFullPrecision);
@@ -1099,9 +1099,14 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* ins
                             break;
                         }
                         bool left = false;
-                        read = ReadEmptyDictionary(step, storage, priorStorage, left) ||
-                               ReadDictionaryFrom(step.ScratchHome, storage, *step.Type, step.UseFullPrecision,
-                                                  priorStorage, &left);
+                        if (ReadEmptyDictionary(step, storage, priorStorage, left)) {
+                            read = true;
+                        } else {
+                            const EDictionaryRead dictionary = ReadDictionaryOrLeave(
+                                step.ScratchHome, storage, *step.Type, step.UseFullPrecision, priorStorage);
+                            read = dictionary != EDictionaryRead::Failed;
+                            left = dictionary == EDictionaryRead::Left;
+                        }
                         if (left)
                             *leftAsHeld |= bit;
                         break;
@@ -1757,14 +1762,36 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     return ReadDictionary(dictionary, dictionaryType, useFullPrecision, nullptr);
 }
 
-bool Deserializer::ReadDictionaryFrom(const FieldMetaInfo& field, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                      const void* prior, bool* left)
+bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                      bool useFullPrecision, const void* prior, bool* left)
 {
-    return ReadDictionaryFrom(field.ScratchHome, dictionary, dictionaryType, field.UseFullPrecision, prior, left);
+    if (!left)
+        return ReadDictionaryFrom(home, dictionary, dictionaryType, useFullPrecision, prior);
+    const EDictionaryRead read = ReadDictionaryOrLeave(home, dictionary, dictionaryType, useFullPrecision, prior);
+    *left = read == EDictionaryRead::Left;
+    return read != EDictionaryRead::Failed;
 }
 
 bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                      bool useFullPrecision, const void* prior, bool* left)
+                                      bool useFullPrecision, const void* prior)
+{
+    return ReadDictionaryIn(home, dictionary, dictionaryType, useFullPrecision, prior, nullptr);
+}
+
+Deserializer::EDictionaryRead Deserializer::ReadDictionaryOrLeave(std::size_t home, void* dictionary,
+                                                                  const Sys::TypeInfo& dictionaryType,
+                                                                  bool useFullPrecision, const void* prior)
+{
+    bool left = false;
+    if (!ReadDictionaryIn(home, dictionary, dictionaryType, useFullPrecision, prior, &left))
+        return EDictionaryRead::Failed;
+    return left ? EDictionaryRead::Left : EDictionaryRead::Read;
+}
+
+[[gnu::always_inline]] inline bool Deserializer::ReadDictionaryIn(std::size_t home, void* dictionary,
+                                                                  const Sys::TypeInfo& dictionaryType,
+                                                                  bool useFullPrecision, const void* prior,
+                                                                  bool* left)
 {
     const Sys::ContainerInfo* c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     if (!c)
@@ -1998,7 +2025,7 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
         // While every key added is the prior's key at its own index, the prior's next key cannot
         // be among them: the prior's keys are distinct.
         bool priorsOnly = true;
-        const auto addHeld = [&](const void* heldKey) {
+        const auto addHeld = [&](const void* heldKey) __attribute__((always_inline)) {
             return priorsOnly ? c->AddAbsent(dictionary, heldKey, value) : c->TryAdd(dictionary, heldKey, value);
         };
         bool read = true;
@@ -2067,7 +2094,7 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
                 const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
                 auto* const read = reinterpret_cast<std::uint8_t*>(record.Data()) - layout.InstanceOffset;
                 void* const value = valueScratch->Data();
-                const auto sameEntry = [&]() {
+                const auto sameEntry = [&]() __attribute__((always_inline)) {
                     const Nesting nesting(*this);
                     bool present = true;
                     if (nesting.TooDeep() || !ReadPresence(present) || !present)
