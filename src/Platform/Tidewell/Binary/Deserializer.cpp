@@ -1576,9 +1576,15 @@ template <class Check>
                                                                        Reference& reference,
                                                                        const Sys::TypeInfo*& element, Check&& check)
 {
-    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> (64 - ListSlotBits))];
-    if (slot.List == &type &&
-        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Word, slot.Mask, slot.Size)) {
+    const auto home = static_cast<std::size_t>(Sys::MixAddress(&type) >> (64 - ListSlotBits));
+    ListSlot* found = &_listSlots[home];
+    bool kept = found->List == &type;
+    if (!kept && _listSlots[home ^ 1].List == &type) {
+        found = &_listSlots[home ^ 1];
+        kept = true;
+    }
+    if (kept && SameListDescriptor(_buffer.data() + _position, Remaining(), found->Word, found->Mask, found->Size)) {
+        const ListSlot& slot = *found;
         _position += slot.Size;
         code = slot.Code;
         reference = slot.Kind;
@@ -1591,6 +1597,11 @@ template <class Check>
         return false;
     check(code, named);
     element = &c.ElementType();
+    // A type not kept yet takes its home, or the home's neighbour while another type holds the
+    // home: two types whose addresses meet in one place both stay.
+    if (!kept && found->List != nullptr && _listSlots[home ^ 1].List == nullptr)
+        found = &_listSlots[home ^ 1];
+    ListSlot& slot = *found;
     if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= sizeof(slot.Word)) {
         slot.List = &type;
         slot.Size = static_cast<std::uint8_t>(size);

@@ -543,11 +543,13 @@ private:
         // every reader.
         std::unique_ptr<RecordKeyLayout> KeyRecord;
     };
-    // The element descriptor last read for a list or array type, in a small direct-mapped table:
-    // the same bytes name the same element type, which fitted the container then, and whose
-    // references the elements' read tells apart as it did then. Every record read names its
+    // The element descriptor last read for a list or array type, in a small table where a type
+    // lies in the place its address mixes to or, when another type held that place first, in its
+    // neighbour: the same bytes name the same element type, which fitted the container then, and
+    // whose references the elements' read tells apart as it did then. Every record read names its
     // lists' descriptors, and every event its arrays'. 256 places: with 64, the list types of a
-    // raid took turns in theirs, and about one read in ten looked its descriptor up again.
+    // raid took turns in theirs, and about one read in ten looked its descriptor up again; with
+    // one place per address, the few types whose addresses met still did, as the build laid them out.
     struct ListSlot {
         const Sys::TypeInfo* List = nullptr;
         // The descriptor's bytes (at most five: a code and a type id) where the word lies, zero
