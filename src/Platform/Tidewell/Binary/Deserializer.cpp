@@ -132,10 +132,11 @@ constexpr bool WritesInPlace(std::size_t size) noexcept { return size == 1 || si
 {
     if (SameScalar(to, from, size))
         return;
-    Deserializer::PriorWrite& write = log.emplace_back();
-    write.Address = to;
-    write.Size = static_cast<std::uint32_t>(size);
-    CopyNumber(&write.Former, to, size);
+    // The entry is made whole and appended: one made blank by the append and filled through the
+    // reference it returned took more stores and kept more registers across the append.
+    std::uint64_t former = 0;
+    CopyNumber(&former, to, size);
+    log.push_back(Deserializer::PriorWrite{to, former, static_cast<std::uint32_t>(size)});
     CopyNumber(to, from, size);
 }
 
