@@ -132,10 +132,11 @@ constexpr bool WritesInPlace(std::size_t size) noexcept { return size == 1 || si
 {
     if (SameScalar(to, from, size))
         return;
-    Deserializer::PriorWrite& write = log.emplace_back();
-    write.Address = to;
-    write.Size = static_cast<std::uint32_t>(size);
-    CopyNumber(&write.Former, to, size);
+    // The entry is made whole and appended: one made blank by the append and filled through the
+    // reference it returned took more stores and kept more registers across the append.
+    std::uint64_t former = 0;
+    CopyNumber(&former, to, size);
+    log.push_back(Deserializer::PriorWrite{to, former, static_cast<std::uint32_t>(size)});
     CopyNumber(to, from, size);
 }
 
@@ -810,7 +811,7 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
     return true;
 }
 
-bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecision)
+[[gnu::always_inline]] inline bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecision)
 {
     const ScalarReader read = ScalarReaderOf(code);
     return read != nullptr && read(*this, d, useFullPrecision);
@@ -1099,9 +1100,14 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* ins
                             break;
                         }
                         bool left = false;
-                        read = ReadEmptyDictionary(step, storage, priorStorage, left) ||
-                               ReadDictionaryFrom(step.ScratchHome, storage, *step.Type, step.UseFullPrecision,
-                                                  priorStorage, &left);
+                        if (ReadEmptyDictionary(step, storage, priorStorage, left)) {
+                            read = true;
+                        } else {
+                            const EDictionaryRead dictionary = ReadDictionaryOrLeave(
+                                step.ScratchHome, storage, *step.Type, step.UseFullPrecision, priorStorage);
+                            read = dictionary != EDictionaryRead::Failed;
+                            left = dictionary == EDictionaryRead::Left;
+                        }
                         if (left)
                             *leftAsHeld |= bit;
                         break;
@@ -1571,9 +1577,15 @@ template <class Check>
                                                                        Reference& reference,
                                                                        const Sys::TypeInfo*& element, Check&& check)
 {
-    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> (64 - ListSlotBits))];
-    if (slot.List == &type &&
-        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Word, slot.Mask, slot.Size)) {
+    const auto home = static_cast<std::size_t>(Sys::MixAddress(&type) >> (64 - ListSlotBits));
+    ListSlot* found = &_listSlots[home];
+    bool kept = found->List == &type;
+    if (!kept && _listSlots[home ^ 1].List == &type) {
+        found = &_listSlots[home ^ 1];
+        kept = true;
+    }
+    if (kept && SameListDescriptor(_buffer.data() + _position, Remaining(), found->Word, found->Mask, found->Size)) {
+        const ListSlot& slot = *found;
         _position += slot.Size;
         code = slot.Code;
         reference = slot.Kind;
@@ -1586,6 +1598,11 @@ template <class Check>
         return false;
     check(code, named);
     element = &c.ElementType();
+    // A type not kept yet takes its home, or the home's neighbour while another type holds the
+    // home: two types whose addresses meet in one place both stay.
+    if (!kept && found->List != nullptr && _listSlots[home ^ 1].List == nullptr)
+        found = &_listSlots[home ^ 1];
+    ListSlot& slot = *found;
     if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= sizeof(slot.Word)) {
         slot.List = &type;
         slot.Size = static_cast<std::uint8_t>(size);
@@ -1757,14 +1774,36 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     return ReadDictionary(dictionary, dictionaryType, useFullPrecision, nullptr);
 }
 
-bool Deserializer::ReadDictionaryFrom(const FieldMetaInfo& field, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                      const void* prior, bool* left)
+bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                      bool useFullPrecision, const void* prior, bool* left)
 {
-    return ReadDictionaryFrom(field.ScratchHome, dictionary, dictionaryType, field.UseFullPrecision, prior, left);
+    if (!left)
+        return ReadDictionaryFrom(home, dictionary, dictionaryType, useFullPrecision, prior);
+    const EDictionaryRead read = ReadDictionaryOrLeave(home, dictionary, dictionaryType, useFullPrecision, prior);
+    *left = read == EDictionaryRead::Left;
+    return read != EDictionaryRead::Failed;
 }
 
 bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                      bool useFullPrecision, const void* prior, bool* left)
+                                      bool useFullPrecision, const void* prior)
+{
+    return ReadDictionaryIn(home, dictionary, dictionaryType, useFullPrecision, prior, nullptr);
+}
+
+Deserializer::EDictionaryRead Deserializer::ReadDictionaryOrLeave(std::size_t home, void* dictionary,
+                                                                  const Sys::TypeInfo& dictionaryType,
+                                                                  bool useFullPrecision, const void* prior)
+{
+    bool left = false;
+    if (!ReadDictionaryIn(home, dictionary, dictionaryType, useFullPrecision, prior, &left))
+        return EDictionaryRead::Failed;
+    return left ? EDictionaryRead::Left : EDictionaryRead::Read;
+}
+
+[[gnu::always_inline]] inline bool Deserializer::ReadDictionaryIn(std::size_t home, void* dictionary,
+                                                                  const Sys::TypeInfo& dictionaryType,
+                                                                  bool useFullPrecision, const void* prior,
+                                                                  bool* left)
 {
     const Sys::ContainerInfo* c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     if (!c)
@@ -1998,7 +2037,7 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
         // While every key added is the prior's key at its own index, the prior's next key cannot
         // be among them: the prior's keys are distinct.
         bool priorsOnly = true;
-        const auto addHeld = [&](const void* heldKey) {
+        const auto addHeld = [&](const void* heldKey) __attribute__((always_inline)) {
             return priorsOnly ? c->AddAbsent(dictionary, heldKey, value) : c->TryAdd(dictionary, heldKey, value);
         };
         bool read = true;
@@ -2067,7 +2106,7 @@ bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const 
                 const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
                 auto* const read = reinterpret_cast<std::uint8_t*>(record.Data()) - layout.InstanceOffset;
                 void* const value = valueScratch->Data();
-                const auto sameEntry = [&]() {
+                const auto sameEntry = [&]() __attribute__((always_inline)) {
                     const Nesting nesting(*this);
                     bool present = true;
                     if (nesting.TooDeep() || !ReadPresence(present) || !present)

@@ -267,11 +267,14 @@ public:
     }
     // The same for a field, whose home slot (FieldMetaInfo::ScratchHome) its table holds.
     bool ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                            bool useFullPrecision, const void* prior, bool* left = nullptr);
-    // The same for `field`'s dictionary, with its home slot and precision: its arguments all go
-    // in registers, so that a caller that pushes none keeps no frame pointer.
-    bool ReadDictionaryFrom(const FieldMetaInfo& field, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                            const void* prior, bool* left = nullptr);
+                            bool useFullPrecision, const void* prior, bool* left);
+    // The same without `left`, and the same telling by its answer whether it left the prior in
+    // place: their arguments all go in registers, so that their callers push none.
+    bool ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                            bool useFullPrecision, const void* prior);
+    enum class EDictionaryRead : std::uint8_t { Failed, Read, Left };
+    EDictionaryRead ReadDictionaryOrLeave(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                          bool useFullPrecision, const void* prior);
     // The slots of the table of dictionary types (ScratchPair) where the look-up of a type starts.
     // The first PlacedScratchHomes are handed out by a registry, one to each dictionary type its
     // tables' fields hold, so that those types never take turns in a slot whatever their
@@ -337,7 +340,7 @@ private:
     [[gnu::always_inline]] bool ReadLittleEndian(T& value) noexcept;
     // The byte in front of a value where absent values are carried (0: absent); without them every
     // value is present. False when the data ends.
-    bool ReadPresence(bool& present)
+    [[gnu::always_inline]] bool ReadPresence(bool& present)
     {
         present = true;
         if (!_supportDefaultReferenceValues)
@@ -389,6 +392,10 @@ private:
     // from the start. Told by the answer, not through a flag the caller would keep in memory.
     enum class EListRead : std::uint8_t { Failed, Read, Left };
     EListRead ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
+    // The dictionary reads' one body, in line in each: where `left` is null or a local of the
+    // caller, its tests of it are made once, when it is compiled.
+    bool ReadDictionaryIn(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                          bool useFullPrecision, const void* prior, bool* left);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
@@ -536,11 +543,13 @@ private:
         // every reader.
         std::unique_ptr<RecordKeyLayout> KeyRecord;
     };
-    // The element descriptor last read for a list or array type, in a small direct-mapped table:
-    // the same bytes name the same element type, which fitted the container then, and whose
-    // references the elements' read tells apart as it did then. Every record read names its
+    // The element descriptor last read for a list or array type, in a small table where a type
+    // lies in the place its address mixes to or, when another type held that place first, in its
+    // neighbour: the same bytes name the same element type, which fitted the container then, and
+    // whose references the elements' read tells apart as it did then. Every record read names its
     // lists' descriptors, and every event its arrays'. 256 places: with 64, the list types of a
-    // raid took turns in theirs, and about one read in ten looked its descriptor up again.
+    // raid took turns in theirs, and about one read in ten looked its descriptor up again; with
+    // one place per address, the few types whose addresses met still did, as the build laid them out.
     struct ListSlot {
         const Sys::TypeInfo* List = nullptr;
         // The descriptor's bytes (at most five: a code and a type id) where the word lies, zero

@@ -1803,7 +1803,7 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                    (!value || value.Type() == &type);
         return spare.Read == EBoxRead::List ? _reader->ReadList(value.Data(), type, field.UseFullPrecision, prior)
                : spare.Read == EBoxRead::Dictionary
-                   ? _reader->ReadDictionaryFrom(field, value.Data(), type, prior)
+                   ? _reader->ReadDictionaryFrom(field.ScratchHome, value.Data(), type, field.UseFullPrecision, prior)
                    : _reader->ReadArray(value.Data(), type, field.UseFullPrecision);
     };
     // The first of the type's spares that no other field of the packet borrows.
@@ -1848,9 +1848,10 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                 ~Log() { reader.KeepPriorWrites(nullptr); }
             } log(*_reader, _priorWrites, _priorTexts);
             if (spare.Read == EBoxRead::Dictionary) {
-                bool left = false;
-                read = _reader->ReadDictionaryFrom(field, kept.Value.Data(), type, prior, &left);
-                kept.LeftAsHeld = left ? 1 : 0;
+                const Deserializer::EDictionaryRead dictionary = _reader->ReadDictionaryOrLeave(
+                    field.ScratchHome, kept.Value.Data(), type, field.UseFullPrecision, prior);
+                read = dictionary != Deserializer::EDictionaryRead::Failed;
+                kept.LeftAsHeld = dictionary == Deserializer::EDictionaryRead::Left ? 1 : 0;
             } else {
                 read = _reader->ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
                        (!kept.Value || kept.Value.Type() == &type);

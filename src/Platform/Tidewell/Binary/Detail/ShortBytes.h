@@ -1,7 +1,8 @@
 #pragma once
 // Copies, compares and stores of a few bytes: most fields and texts are short, and two
 // overlapping words (or three single bytes) cost less than a library call. Inline, so that every
-// loop that uses them keeps them in place.
+// loop that uses them keeps them in place; the compare and its word reads are forced in line, as a
+// large reader file spends the compiler's budget before them, and a call costs more than they do.
 
 #include <bit>
 #include <cstddef>
@@ -32,14 +33,14 @@ inline void PutLittleEndian(std::uint8_t* to, T value) noexcept
 // The first and the last word of `n` bytes (sizeof(W) <= n <= 2 * sizeof(W)), which together
 // cover every byte.
 template <class W>
-inline void Ends(const std::uint8_t* bytes, std::size_t n, W (&ends)[2]) noexcept
+[[gnu::always_inline]] inline void Ends(const std::uint8_t* bytes, std::size_t n, W (&ends)[2]) noexcept
 {
     std::memcpy(&ends[0], bytes, sizeof(W));
     std::memcpy(&ends[1], bytes + n - sizeof(W), sizeof(W));
 }
 
 template <class W>
-inline bool SameEnds(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+[[gnu::always_inline]] inline bool SameEnds(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
 {
     W x[2], y[2];
     Ends(a, n, x);
