@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <map>
 #include <optional>
+#include <span>
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Platform/Tidewell/World/WorldPost.h"
@@ -362,13 +362,32 @@ bool Battle::Join(const std::shared_ptr<Player>& player)
 
 std::shared_ptr<PlayerFighter> Battle::CreatePlayerFighter(const std::shared_ptr<Player>& player)
 {
-    // Ascending numeric priority: innate cards first, cards without a priority last.
-    std::map<std::uint32_t, std::vector<std::shared_ptr<DeckCard>>> groups;
-    for (const auto& card : player->Cards())
-        if (card)
-            groups[static_cast<std::uint32_t>(card->Priority())].push_back(card);
-
+    // Ascending numeric priority: innate cards first, cards without a priority last; each group in
+    // the deck's order, then shuffled where it lies in the one list. A battle's start made a tree
+    // node and a growing list per group for this before.
+    struct Ranked {
+        std::uint32_t Priority;
+        const std::shared_ptr<DeckCard>* Card;
+    };
+    const auto& deck = player->Cards();
+    std::vector<Ranked> ranked;
+    ranked.reserve(deck.size());
+    for (const auto& card : deck) {
+        if (!card)
+            continue;
+        // Stable by insertion: a deck holds a few dozen cards of a priority or two, mostly in order.
+        const Ranked next{static_cast<std::uint32_t>(card->Priority()), &card};
+        std::size_t at = ranked.size();
+        ranked.push_back(next);
+        for (; at > 0 && ranked[at - 1].Priority > next.Priority; --at)
+            ranked[at] = ranked[at - 1];
+        ranked[at] = next;
+    }
     std::vector<std::shared_ptr<DeckCard>> starting;
+    starting.reserve(ranked.size());
+    for (const Ranked& each : ranked)
+        starting.push_back(*each.Card);
+
     // Appended piece by piece: a format per card cost more than the rest of the card's set-up. Made
     // only for a sink that reads it.
     const bool logged = !Core::LogIsIdle(Core::ELogLevel::Message);
@@ -376,7 +395,13 @@ std::shared_ptr<PlayerFighter> Battle::CreatePlayerFighter(const std::shared_ptr
     if (logged)
         line = "battle=" + std::to_string(Id()) + " player=" + std::to_string(player->PlayerId()) + "/" +
                std::to_string(player->Id()) + "/" + player->PlayerUId() + " ";
-    for (auto& [priority, cards] : groups) {
+    for (std::size_t begin = 0; begin < ranked.size();) {
+        const std::uint32_t priority = ranked[begin].Priority;
+        std::size_t end = begin + 1;
+        while (end < ranked.size() && ranked[end].Priority == priority)
+            ++end;
+        std::span<std::shared_ptr<DeckCard>> cards(starting.data() + begin, end - begin);
+        begin = end;
         if (_bcontext && _bcontext->Random())
             RandomExtensions::Shuffle(*_bcontext->Random(), cards);
         if (logged) {
@@ -391,7 +416,6 @@ std::shared_ptr<PlayerFighter> Battle::CreatePlayerFighter(const std::shared_ptr
             }
             line += "]";
         }
-        starting.insert(starting.end(), cards.begin(), cards.end());
     }
     if (logged)
         Core::Log::Message(line);

@@ -250,6 +250,36 @@ TEST_F(BattleTest, TheLogNamesAJoiningHerosCardsAndACreature)
     EXPECT_EQ(Creature(nullptr)->ToString().rfind("[1]_", 0), 0u);
 }
 
+// A joining hero's draw pile holds the deck by ascending priority (innate first, no priority
+// with the default ones), each group in the deck's order and then shuffled on its own: one draw
+// per card after a group's first, none for a group of one.
+TEST_F(BattleTest, AJoiningHerosDrawPileIsTheDeckByPriorityEachGroupShuffled)
+{
+    using Res::ECardPriority;
+    const auto battle = NewBattle();
+    player = scene.MakePlayer(RaidWorld::HeroCreation(hero, "uid", 20), nullptr);
+    const auto give = [this](const char* name, ECardPriority priority, const char* innate = "") {
+        auto data = scene.Item<Res::Card>(name);
+        data->Innate = innate;
+        return player->Give(data, 0, priority, false);
+    };
+    const auto a = give("Strike", ECardPriority::NotSet);
+    const auto b = give("Defend", ECardPriority::High);
+    const auto c = give("Opening", ECardPriority::Default, "1");
+    const auto d = give("Bash", ECardPriority::High);
+    const auto e = give("Cleave", ECardPriority::Default);
+    const auto f = give("Anger", ECardPriority::Highest);
+    rng->bounded = {0, 1}; // the high group's two swap, the default group's two stay
+    ASSERT_TRUE(battle->Join(player));
+    EXPECT_EQ(rng->calls, (std::vector<std::string>{"Next(2)", "Next(2)"}));
+    const auto heroFighter = battle->FindPlayer(player->PlayerId());
+    ASSERT_NE(heroFighter, nullptr);
+    std::vector<std::shared_ptr<Raid::DeckCard>> dealt;
+    for (const auto& card : heroFighter->Drawable())
+        dealt.push_back(card->DeckCard());
+    EXPECT_EQ(dealt, (std::vector<std::shared_ptr<Raid::DeckCard>>{c, f, d, b, a, e}));
+}
+
 // A raid may hold several battles: each reacts only to the deaths of its own fighters, and a
 // player's death by its own hand does not stop the battle.
 TEST_F(BattleTest, ABattleStopsOnlyForTheDeathOfItsOwnPlayerByAnotherHand)
