@@ -87,13 +87,16 @@ public:
     void ProcessNewbies();
     // Asked for every target check and every creature's battle look-up, over lists of a few:
     // written here so that the battle's search of its sides compares in place.
+    // Two plain walks, as in AnyOf: a loop over the two lists costs more than the few it visits.
     bool Contains(const Fighter& fighter) const noexcept
     {
-        for (const List* list : {&_members, &_newbies})
-            for (const auto& each : *list)
+        const auto holds = [&fighter](const List& list) {
+            for (const auto& each : list)
                 if (each.get() == &fighter)
                     return true;
-        return false;
+            return false;
+        };
+        return holds(_members) || holds(_newbies);
     }
     // The players and the creatures (members, then newcomers) that pass the filter (none passes
     // all); a list that would be empty is none.
