@@ -467,14 +467,16 @@ void Battle::JoinEnemies(const EncounterInfo& info, IContentGenerator& contentGe
         dungeon && dungeon->EncounterCounterType == Resources::EEncounterCounterType::Location;
     std::optional<std::int32_t> greatest;
     std::shared_ptr<Resources::LevelGenerationOptions> options;
-    for (const auto& fighter : PlayerFighters()) {
-        const auto owner = fighter->Owner();
+    // The players read where the sides hold them: the reads change no side.
+    ForEachOf<PlayerFighter>(_sides, true, [&](const FighterPtr&, PlayerFighter& fighter) {
+        const auto owner = fighter.Owner();
         const std::int32_t count = byLocation ? _encountersBefore : (owner ? owner->EncounterCounter() : 0);
         greatest = greatest ? std::max(*greatest, count) : count;
         if (!options && owner)
             if (const auto level = owner->Level(); level && level->Data())
                 options = level->Data();
-    }
+        return false;
+    });
     const std::int32_t encounter = greatest && *greatest > 0 ? *greatest : 0;
 
     std::vector<FighterPtr> enemies;
@@ -502,20 +504,29 @@ void Battle::StartBattle()
 {
     Send(World(), Sys::MakeShared<StartBattleEvent>(SharedFromThis()));
     SetStatus(EBattleStatus::Pending);
-    const auto players = PlayerFighters();
-    if (players.empty())
+    // The first player, found in place: the creatures' reads below change no side.
+    PlayerFighter* first = nullptr;
+    ForEachOf<PlayerFighter>(_sides, true, [&first](const FighterPtr&, PlayerFighter& of) {
+        first = &of;
+        return true;
+    });
+    if (first == nullptr)
         return;
     std::vector<std::string> names;
     for (const auto& creature : CreatureFighters()) {
         const auto data = creature->Data();
-        names.push_back((data ? data->Name() : std::string()) + "_" +
-                        std::to_string(Sys::WrappingAdd(creature->Upgrade(), 1)));
+        std::string& name = names.emplace_back(data ? data->Name() : std::string());
+        name += '_';
+        name += std::to_string(Sys::WrappingAdd(creature->Upgrade(), 1));
     }
     std::sort(names.begin(), names.end());
     std::string joinedNames;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        joinedNames += (i == 0 ? "" : "-") + names[i];
-    if (const auto owner = players.front()->Owner())
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i != 0)
+            joinedNames += '-';
+        joinedNames += names[i];
+    }
+    if (const auto owner = first->Owner())
         owner->LastBattleCreatures(std::move(joinedNames));
 }
 
