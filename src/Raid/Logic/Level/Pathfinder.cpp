@@ -97,40 +97,28 @@ std::int32_t Pathfinder::IndexOf(const Location& location) const
 
 void Pathfinder::FillShortestPaths() const
 {
-    // A breadth-first walk from every room. A corridor walked sets both its rooms one apart, and a
-    // room reached sets its distance both ways, the lower of what it held and one past the room it
-    // was reached from.
+    // A breadth-first walk from every room, each filling its room's row. Every corridor joins its
+    // rooms both ways (each end lists it), so a row is also its room's column, and the walk needs
+    // no record of the rooms it reached but the row: a room not yet reached still reads Unreachable.
     // Filled aside and kept only when complete: a failed allocation leaves the table empty, to be
     // filled at the next count asked for, never one of Unreachable read as the level's.
     const std::size_t count = _rooms.size();
     std::vector<std::int32_t> table(count * count, Unreachable);
-    std::int32_t* const paths = table.data();
-    const auto at = [paths, count](std::size_t a, std::size_t b) -> std::int32_t& { return paths[a * count + b]; };
-    for (std::size_t v = 0; v < count; ++v)
-        at(v, v) = 0;
-    // Each room is queued at most once a walk, so the queue is one slot per room. Bytes, not bits:
-    // every level's rooms are walked from each of them.
-    std::vector<std::uint8_t> seen(count);
+    // Each room is queued at most once a walk, so the queue is one slot per room.
     std::vector<std::int32_t> queue(count);
     for (std::size_t r = 0; r < count; ++r) {
-        std::fill(seen.begin(), seen.end(), std::uint8_t{0});
-        seen[r] = 1;
+        std::int32_t* const row = table.data() + r * count;
+        row[r] = 0;
         queue[0] = static_cast<std::int32_t>(r);
         std::size_t tail = 1;
         for (std::size_t head = 0; head < tail; ++head) {
             const auto u = static_cast<std::size_t>(queue[head]);
+            const std::int32_t next = row[u] + 1;
             for (const std::int32_t neighbour : Neighbours(u)) {
-                const auto w = static_cast<std::size_t>(neighbour);
-                if (u != w) {
-                    at(u, w) = 1;
-                    at(w, u) = 1;
-                }
-                if (seen[w] != 0)
+                std::int32_t& distance = row[static_cast<std::size_t>(neighbour)];
+                if (distance != Unreachable)
                     continue;
-                seen[w] = 1;
-                const std::int32_t distance = std::min(at(r, w), at(r, u) + 1);
-                at(r, w) = distance;
-                at(w, r) = distance;
+                distance = next;
                 queue[tail++] = neighbour;
             }
         }
