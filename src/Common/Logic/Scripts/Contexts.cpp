@@ -96,25 +96,34 @@ BaseContext::~BaseContext() = default;
 
 const IVariableHost* BaseContext::OwnVariables() const noexcept { return _vars.get(); }
 
+SimpleVariableHost& BaseContext::OwnedVariables()
+{
+    if (!_vars)
+        _vars = Sys::MakeShared<SimpleVariableHost>();
+    else if (_vars.use_count() != 1)
+        _vars = Sys::MakeShared<SimpleVariableHost>(*_vars);
+    return *_vars;
+}
+
 void BaseContext::SetVariableInternal(std::string_view name, Sys::Box value)
 {
     _varsAsBuilt = false;
-    if (!_vars)
-        _vars = std::make_unique<SimpleVariableHost>();
-    _vars->Set(name, std::move(value));
+    OwnedVariables().Set(name, std::move(value));
 }
 
 void BaseContext::RemoveVariableInternal(std::string_view name)
 {
     _varsAsBuilt = false;
     if (_vars)
-        _vars->Remove(name);
+        OwnedVariables().Remove(name);
 }
 
 void BaseContext::CopyVariablesFrom(const BaseContext& from)
 {
     _varsAsBuilt = from._varsAsBuilt;
-    _vars = from._vars ? std::make_unique<SimpleVariableHost>(*from._vars) : nullptr;
+    // Shared until either side stores or removes one: every world root copies the same few
+    // constants, and most never change them.
+    _vars = from._vars;
 }
 
 std::pair<std::shared_ptr<IVariableHost>, std::string_view> BaseContext::FindVariableHost(std::string_view path)

@@ -114,8 +114,11 @@ protected:
     void CopyVariablesFrom(const BaseContext& from);
 
 private:
+    // The own variables, made or unshared first: a copy's store is shared until it changes.
+    SimpleVariableHost& OwnedVariables();
+
     std::shared_ptr<BaseContext> _parent;
-    std::unique_ptr<SimpleVariableHost> _vars;
+    std::shared_ptr<SimpleVariableHost> _vars;
     bool _varsAsBuilt = false;
 };
 

@@ -83,7 +83,8 @@ TEST(RaidParsersHost, EveryHostsConstantsAreTheOneByOneRegistrationAndItsOwn)
     const Listing want = ListOf(expected);
     ASSERT_GT(want.size(), 5u);
 
-    // The first host fills the copied table, the later ones copy it; none shares it with another.
+    // The first host fills the copied table, the later ones copy it; a change of one is no other's
+    // (each host's table is shared only until it changes).
     auto first = MakeHost(Root());
     auto second = MakeHost(Root());
     EXPECT_EQ(ListOf(*first->GlobalContext()), want);
@@ -94,6 +95,9 @@ TEST(RaidParsersHost, EveryHostsConstantsAreTheOneByOneRegistrationAndItsOwn)
     EXPECT_EQ(second->GlobalContext()->Eval("Card_Curse").ToInt32(), 5);
     EXPECT_EQ(ListOf(*MakeHost(Root())->GlobalContext()), want);
     EXPECT_EQ(first->GlobalContext()->Eval("Pile_Discarded").ToInt32(), 42);
+    second->GlobalContext()->RemoveVariableInternal("Pile_Discarded");
+    EXPECT_EQ(first->GlobalContext()->Eval("Pile_Discarded").ToInt32(), 42);
+    EXPECT_EQ(ListOf(*MakeHost(Root())->GlobalContext()), want);
 }
 
 TEST(RaidParsersHost, RegisterEnumsOnAChangedOrChildContextRegistersOneByOne)
