@@ -80,15 +80,30 @@ constexpr BuiltIn kBuiltIns[] = {
 
 // ---- BaseContext ----
 
+namespace {
+
+// The constants of every context without a parent, stored once a thread and shared until such a
+// context stores or removes one: each world root is one.
+const std::shared_ptr<SimpleVariableHost>& RootConstants()
+{
+    thread_local const std::shared_ptr<SimpleVariableHost> constants = [] {
+        auto made = Sys::MakeShared<SimpleVariableHost>();
+        made->Set("maxint", Sys::Box::From(kIntMax));
+        made->Set("intmax", Sys::Box::From(kIntMax));
+        made->Set("minint", Sys::Box::From(kIntMin));
+        made->Set("intmin", Sys::Box::From(kIntMin));
+        made->Set("infinity", Sys::Box::From(std::numeric_limits<float>::infinity()));
+        return made;
+    }();
+    return constants;
+}
+
+} // namespace
+
 BaseContext::BaseContext(std::shared_ptr<BaseContext> parent) : _parent(std::move(parent))
 {
-    if (!_parent) {
-        RegisterConstant("maxint", Sys::Box::From(kIntMax));
-        RegisterConstant("intmax", Sys::Box::From(kIntMax));
-        RegisterConstant("minint", Sys::Box::From(kIntMin));
-        RegisterConstant("intmin", Sys::Box::From(kIntMin));
-        RegisterConstant("infinity", Sys::Box::From(std::numeric_limits<float>::infinity()));
-    }
+    if (!_parent)
+        _vars = RootConstants();
     _varsAsBuilt = true;
 }
 

@@ -94,6 +94,22 @@ TEST(ContextsTest, RootConstantsAreReachedFromChildren)
     EXPECT_EQ(root->OwnVariables()->Values().Count(), 5);
 }
 
+// Every root starts with the same constants; what one root stores or removes is its own.
+TEST(ContextsTest, ARootsChangedConstantsAreItsOwn)
+{
+    const auto changed = Root();
+    const auto other = Root();
+    changed->RegisterConstant("maxint", Sys::Box::From(std::int32_t{7}));
+    changed->RemoveVariableInternal("minint");
+    EXPECT_EQ(changed->Eval("maxint").ToInt32(), 7);
+    EXPECT_EQ(changed->OwnVariables()->Values().Count(), 4);
+    for (const auto& root : {other, Root()}) {
+        EXPECT_EQ(root->Eval("maxint").ToInt32(), kMax);
+        EXPECT_EQ(root->Eval("minint").ToInt32(), kMin);
+        EXPECT_EQ(root->OwnVariables()->Values().Count(), 5);
+    }
+}
+
 TEST(ContextsTest, BuiltInFunctions)
 {
     const auto root = Root();
