@@ -1,6 +1,7 @@
 #include "Common/Logic/Scripts/Contexts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -117,6 +118,11 @@ SimpleVariableHost& BaseContext::OwnedVariables()
         _vars = Sys::MakeShared<SimpleVariableHost>();
     else if (_vars.use_count() != 1)
         _vars = Sys::MakeShared<SimpleVariableHost>(*_vars);
+    else {
+        // The other owners may have let go on other threads (a root made on one thread whose
+        // constants' thread has ended): pairs with their release, so their reads come first.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
     return *_vars;
 }
 
