@@ -984,10 +984,9 @@ SYS_DEFINE_TYPE(EndsInDictionary, "BinaryTest.EndsInDictionary")
 }
 
 // A walk whose last field is a number, a copy of neighbouring numbers or a container ends with
-// that field, empty or not: the
-// object written twice in a row is its bytes twice (the walk stops at its own end, and goes on to
-// no other step), and in a writer with less room, cold or warm, the planned write fails where the
-// entries' own writes fail, having written what they wrote.
+// that field, empty or not: the object written twice in a row is its bytes twice (the walk stops
+// at its own end, and goes on to no other step), and in a writer with less room, cold or warm, the
+// planned write fails where the entries' own writes fail, having written what they wrote.
 TEST(BinaryFieldTables, AWalkEndingInANumberOrAContainerEndsThereEmptyOrNot)
 {
     UnitFixture f;
