@@ -49,13 +49,19 @@ public:
     // Every card of the game: the shared cards, each present hero's exclusive cards, the special
     // cards, then the misc cards, each list filtered. A card in two lists comes twice.
     std::vector<std::shared_ptr<Card>> AllCardsWithHeroes() const;
+    // Present and not Hidden.
+    template <class T>
+    static bool IsListed(const std::shared_ptr<T>& item)
+    {
+        return Platform::Logic::Resources::IsAlive(item) && item->State != EItemState::Hidden;
+    }
     // The elements that are present and not Hidden, in order.
     template <class T>
     static std::vector<std::shared_ptr<T>> FilterItems(const Sys::Array<std::shared_ptr<T>>& items)
     {
         std::vector<std::shared_ptr<T>> result;
         for (const auto& item : items)
-            if (Platform::Logic::Resources::IsAlive(item) && item->State != EItemState::Hidden)
+            if (IsListed(item))
                 result.push_back(item);
         return result;
     }
@@ -79,8 +85,10 @@ public:
     template <class T>
     static void GetKnownItems(const Sys::Array<std::shared_ptr<T>>& items, KnownItems<T>& result, std::int32_t upgrade)
     {
-        for (const auto& item : FilterItems(items))
-            result.Set(item, upgrade);
+        // A raid's player set-up asks this of every item list: tested where they lie, not copied first.
+        for (const auto& item : items)
+            if (IsListed(item))
+                result.Set(item, upgrade);
     }
 
     // An entry per item of `inArray` that `knownItems` holds (or every item with `passUnknown`, at
@@ -93,6 +101,8 @@ public:
         using Entry = typename PlayerItemInfoOf<T>::Type;
         std::vector<std::shared_ptr<Entry>> entries;
         if (knownItems) {
+            // The list is copied out at its exact size, so room for every item costs nothing after.
+            entries.reserve(inArray.size());
             for (const std::shared_ptr<T>& item : inArray) {
                 if (!item)
                     continue;
@@ -116,6 +126,7 @@ public:
         using Entry = typename PlayerItemInfoOf<T>::Type;
         std::vector<std::shared_ptr<Entry>> entries;
         if (knownItems) {
+            entries.reserve(knownItems->Count());
             for (auto&& pair : *knownItems) {
                 if (!pair.Key)
                     continue;
