@@ -873,36 +873,6 @@ public:
     std::string _name;
     std::int32_t _last = 0;
 };
-// Neighbouring numbers close the next three, copied at once: as two words of 32 bits (8 bytes),
-// of 64 bits (12) and by the plain copy (20).
-class EndsInTwoNumbers : public Tidewell::WorldObject {
-    SYS_OBJECT(EndsInTwoNumbers)
-public:
-    explicit EndsInTwoNumbers(Sys::Blank b) : WorldObject(b) {}
-    std::string _name;
-    std::int32_t _a = 0;
-    std::int32_t _b = 0;
-};
-class EndsInThreeNumbers : public Tidewell::WorldObject {
-    SYS_OBJECT(EndsInThreeNumbers)
-public:
-    explicit EndsInThreeNumbers(Sys::Blank b) : WorldObject(b) {}
-    std::string _name;
-    std::int32_t _a = 0;
-    std::int32_t _b = 0;
-    std::int32_t _c = 0;
-};
-class EndsInFiveNumbers : public Tidewell::WorldObject {
-    SYS_OBJECT(EndsInFiveNumbers)
-public:
-    explicit EndsInFiveNumbers(Sys::Blank b) : WorldObject(b) {}
-    std::string _name;
-    std::int32_t _a = 0;
-    std::int32_t _b = 0;
-    std::int32_t _c = 0;
-    std::int32_t _d = 0;
-    std::int32_t _e = 0;
-};
 class EndsInList : public Tidewell::WorldObject {
     SYS_OBJECT(EndsInList)
 public:
@@ -934,34 +904,6 @@ SYS_DEFINE_TYPE(EndsInNumber, "BinaryTest.EndsInNumber")
     t.Field("_last", &EndsInNumber::_last).NonPublic().SerializeField();
 }
 
-SYS_DEFINE_TYPE(EndsInTwoNumbers, "BinaryTest.EndsInTwoNumbers")
-{
-    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
-    t.Field("_name", &EndsInTwoNumbers::_name).NonPublic().SerializeField();
-    t.Field("_a", &EndsInTwoNumbers::_a).NonPublic().SerializeField();
-    t.Field("_b", &EndsInTwoNumbers::_b).NonPublic().SerializeField();
-}
-
-SYS_DEFINE_TYPE(EndsInThreeNumbers, "BinaryTest.EndsInThreeNumbers")
-{
-    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
-    t.Field("_name", &EndsInThreeNumbers::_name).NonPublic().SerializeField();
-    t.Field("_a", &EndsInThreeNumbers::_a).NonPublic().SerializeField();
-    t.Field("_b", &EndsInThreeNumbers::_b).NonPublic().SerializeField();
-    t.Field("_c", &EndsInThreeNumbers::_c).NonPublic().SerializeField();
-}
-
-SYS_DEFINE_TYPE(EndsInFiveNumbers, "BinaryTest.EndsInFiveNumbers")
-{
-    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
-    t.Field("_name", &EndsInFiveNumbers::_name).NonPublic().SerializeField();
-    t.Field("_a", &EndsInFiveNumbers::_a).NonPublic().SerializeField();
-    t.Field("_b", &EndsInFiveNumbers::_b).NonPublic().SerializeField();
-    t.Field("_c", &EndsInFiveNumbers::_c).NonPublic().SerializeField();
-    t.Field("_d", &EndsInFiveNumbers::_d).NonPublic().SerializeField();
-    t.Field("_e", &EndsInFiveNumbers::_e).NonPublic().SerializeField();
-}
-
 SYS_DEFINE_TYPE(EndsInList, "BinaryTest.EndsInList")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();
@@ -983,46 +925,21 @@ SYS_DEFINE_TYPE(EndsInDictionary, "BinaryTest.EndsInDictionary")
     t.Field("_last", &EndsInDictionary::_last).NonPublic().SerializeField();
 }
 
-// A walk whose last field is a number, a copy of neighbouring numbers or a container ends with
-// that field, empty or not: the object written twice in a row is its bytes twice (the walk stops
-// at its own end, and goes on to no other step), and in a writer with less room, cold or warm, the
-// planned write fails where the entries' own writes fail, having written what they wrote.
+// A walk whose last field is a number or a container ends with that field, empty or not: the
+// object written twice in a row is its bytes twice (the walk stops at its own end, and goes on to
+// no other step), and in a writer with less room, cold or warm, the planned write fails where the
+// entries' own writes fail, having written what they wrote.
 TEST(BinaryFieldTables, AWalkEndingInANumberOrAContainerEndsThereEmptyOrNot)
 {
     UnitFixture f;
-    for (const Sys::TypeInfo* type :
-         {&TypeOf<EndsInNumber>(), &TypeOf<EndsInTwoNumbers>(), &TypeOf<EndsInThreeNumbers>(),
-          &TypeOf<EndsInFiveNumbers>(), &TypeOf<EndsInList>(), &TypeOf<EndsInArray>(), &TypeOf<EndsInDictionary>()})
+    for (const Sys::TypeInfo* type : {&TypeOf<EndsInNumber>(), &TypeOf<EndsInList>(), &TypeOf<EndsInArray>(),
+                                      &TypeOf<EndsInDictionary>()})
         f.registry->RegisterComplexType(*type);
     ASSERT_FALSE(f.registry->HasErrors());
     const auto number = [&](std::int32_t last) {
         auto made = f.Object<EndsInNumber>(70);
         made->_name = "ab";
         made->_last = last;
-        return std::shared_ptr<Tidewell::WorldObject>(made);
-    };
-    const auto two = [&] {
-        auto made = f.Object<EndsInTwoNumbers>(74);
-        made->_name = "c";
-        made->_a = -1;
-        made->_b = 0x01020304;
-        return std::shared_ptr<Tidewell::WorldObject>(made);
-    };
-    const auto three = [&] {
-        auto made = f.Object<EndsInThreeNumbers>(75);
-        made->_a = 6;
-        made->_b = -7;
-        made->_c = 0x7FFFFFFF;
-        return std::shared_ptr<Tidewell::WorldObject>(made);
-    };
-    const auto five = [&] {
-        auto made = f.Object<EndsInFiveNumbers>(76);
-        made->_name = "def";
-        made->_a = 1;
-        made->_b = 2;
-        made->_c = -3;
-        made->_d = 4;
-        made->_e = 0x05060708;
         return std::shared_ptr<Tidewell::WorldObject>(made);
     };
     const auto list = [&](std::vector<std::int64_t> last) {
@@ -1061,46 +978,6 @@ TEST(BinaryFieldTables, AWalkEndingInANumberOrAContainerEndsThereEmptyOrNot)
         const Tidewell::WorldObject& object = *objects[i];
         ExpectPlannedAsEntriesAtEveryRoom(f, f.Table(object.GetType()), object,
                                           object.GetType().Name() + " case " + std::to_string(i));
-    }
-    // A walk ending in a copy of neighbouring numbers, of each of its forms, ends with the copy
-    // too. Short of room the copy stores none of its numbers, where the entries store those that
-    // fit, so only where each fails is compared.
-    using Tidewell::Binary::Detail::StepKind;
-    const std::pair<std::shared_ptr<Tidewell::WorldObject>, StepKind> copies[] = {
-        {two(), StepKind::StoredWords4},
-        {three(), StepKind::StoredWords8},
-        {five(), StepKind::Stored},
-    };
-    for (const auto& [made, kind] : copies) {
-        const Tidewell::WorldObject& object = *made;
-        const auto& table = f.Table(object.GetType());
-        const std::string name = object.GetType().Name();
-        const auto own = [&](Serializer& w) {
-            Fields::Serialize(table, object, static_cast<Tidewell::Binary::ISerializer&>(w));
-        };
-        Serializer whole = f.Writer();
-        own(whole);
-        const Bytes expected = Written(whole);
-        Bytes twice = expected;
-        twice.insert(twice.end(), expected.begin(), expected.end());
-        for (const bool warm : {false, true}) {
-            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
-                const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
-                const ShortWrites w = WriteInto(f, table, object, own, capacity, nullptr, warm);
-                const std::string where = name + (warm ? " warm" : "") + " room " + std::to_string(room);
-                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
-                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
-                if (!w.plannedFailed) {
-                    EXPECT_EQ(w.planned, warm ? twice : expected) << where;
-                }
-            }
-        }
-        // Made by the writes: the text, the copy marked as the walk's last, then the End and the
-        // copy's unmarked form.
-        const Tidewell::Binary::Detail::WritePlan* plan = table.Plan();
-        ASSERT_NE(plan, nullptr) << name;
-        ASSERT_EQ(plan->Walk.size(), 5u) << name;
-        EXPECT_EQ(plan->Walk[1].Kind, Tidewell::Binary::Detail::LastOf(kind)) << name;
     }
 }
 

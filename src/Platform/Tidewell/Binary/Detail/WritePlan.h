@@ -102,9 +102,9 @@ enum class StepKind : std::uint8_t {
 };
 
 // A Walk's last step, where it is of a kind a walk's last mostly is (an empty container, a
-// number, a copy of neighbouring numbers), is marked: its kind with this bit. The walk then ends
-// with that step, without the dispatch of the End after it, which most objects the dirty check
-// writes (four in five) would pay: their walks end with an empty container mostly.
+// number), is marked: its kind with this bit. The walk then ends with that step, without the
+// dispatch of the End after it, which most objects the dirty check writes (four in five) would
+// pay: their walks end with an empty container mostly.
 constexpr std::uint8_t LastStepBit = 0x40;
 static_assert(static_cast<std::uint8_t>(StepKind::End) < LastStepBit);
 constexpr StepKind LastOf(StepKind kind) noexcept
@@ -128,9 +128,6 @@ constexpr bool EndsWalkMarked(StepKind kind) noexcept
     case StepKind::Int32:
     case StepKind::UInt32:
     case StepKind::Single:
-    case StepKind::Stored:
-    case StepKind::StoredWords4:
-    case StepKind::StoredWords8:
     case StepKind::SpanList:
     case StepKind::StoredCountDictionary:
     case StepKind::StoredCountArray: return true;
@@ -618,29 +615,14 @@ template <bool WithEnds = false>
     const std::uintptr_t at = instance + step.Offset;
     switch (step.Kind) {
     case StepKind::End: return false;
-    // A walk's marked last step (only a Walk has one): a number, a copy of neighbouring numbers,
-    // or an empty container's header, and the end.
+    // A walk's marked last step (only a Walk has one): a number, or an empty container's header,
+    // and the end.
     case LastOf(StepKind::Int32):
     case LastOf(StepKind::UInt32):
     case LastOf(StepKind::Single):
         if constexpr (WithEnds)
             MarkedInWalkOnly();
         w.Write(Load<std::uint32_t>(at));
-        return false;
-    case LastOf(StepKind::Stored):
-        if constexpr (WithEnds)
-            MarkedInWalkOnly();
-        w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return false;
-    case LastOf(StepKind::StoredWords4):
-        if constexpr (WithEnds)
-            MarkedInWalkOnly();
-        w.WriteStorageWords<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return false;
-    case LastOf(StepKind::StoredWords8):
-        if constexpr (WithEnds)
-            MarkedInWalkOnly();
-        w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return false;
     case LastOf(StepKind::SpanList):
         if constexpr (WithEnds)
