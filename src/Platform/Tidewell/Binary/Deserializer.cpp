@@ -1092,10 +1092,10 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* ins
                             break;
                         }
                         if (step.Op == ReadOp::List) {
-                            const EListRead list =
+                            const EReadOrLeave list =
                                 ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage);
-                            read = list != EListRead::Failed;
-                            if (list == EListRead::Left)
+                            read = list != EReadOrLeave::Failed;
+                            if (list == EReadOrLeave::Left)
                                 *leftAsHeld |= bit;
                             break;
                         }
@@ -1103,10 +1103,10 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo::ReadStep* steps, void* ins
                         if (ReadEmptyDictionary(step, storage, priorStorage, left)) {
                             read = true;
                         } else {
-                            const EDictionaryRead dictionary = ReadDictionaryOrLeave(
+                            const EReadOrLeave dictionary = ReadDictionaryOrLeave(
                                 step.ScratchHome, storage, *step.Type, step.UseFullPrecision, priorStorage);
-                            read = dictionary != EDictionaryRead::Failed;
-                            left = dictionary == EDictionaryRead::Left;
+                            read = dictionary != EReadOrLeave::Failed;
+                            left = dictionary == EReadOrLeave::Left;
                         }
                         if (left)
                             *leftAsHeld |= bit;
@@ -1662,7 +1662,7 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     return ReadElements(*c, *element, list, start, count, code, useFullPrecision, prior, reference);
 }
 
-Deserializer::EListRead Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision,
+Deserializer::EReadOrLeave Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision,
                                                       const void* prior)
 {
     const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
@@ -1675,7 +1675,7 @@ Deserializer::EListRead Deserializer::ReadListOrLeave(void* list, const Sys::Typ
         Reference reference = Reference::Unknown;
         const Sys::TypeInfo* element;
         if (!ReadListDescriptor(listType, *c, code, reference, element))
-            return EListRead::Failed;
+            return EReadOrLeave::Failed;
         // An asset is read one level deeper than the list, and only the prior's live assets are
         // told apart without the resolver; the elements' read would store each of them, and a
         // count that runs past the data fails that read.
@@ -1703,12 +1703,12 @@ Deserializer::EListRead Deserializer::ReadListOrLeave(void* list, const Sys::Typ
         }
         if (same) {
             // The list is empty, as the record read into holds its containers.
-            return EListRead::Left;
+            return EReadOrLeave::Left;
         }
     }
     _position = start;
-    return ReadListInternal(list, listType, useFullPrecision, ListStart::Empty, prior) ? EListRead::Read
-                                                                                         : EListRead::Failed;
+    return ReadListInternal(list, listType, useFullPrecision, ListStart::Empty, prior) ? EReadOrLeave::Read
+                                                                                         : EReadOrLeave::Failed;
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
@@ -1775,29 +1775,19 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
 }
 
 bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                      bool useFullPrecision, const void* prior, bool* left)
-{
-    if (!left)
-        return ReadDictionaryFrom(home, dictionary, dictionaryType, useFullPrecision, prior);
-    const EDictionaryRead read = ReadDictionaryOrLeave(home, dictionary, dictionaryType, useFullPrecision, prior);
-    *left = read == EDictionaryRead::Left;
-    return read != EDictionaryRead::Failed;
-}
-
-bool Deserializer::ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
                                       bool useFullPrecision, const void* prior)
 {
     return ReadDictionaryIn(home, dictionary, dictionaryType, useFullPrecision, prior, nullptr);
 }
 
-Deserializer::EDictionaryRead Deserializer::ReadDictionaryOrLeave(std::size_t home, void* dictionary,
+Deserializer::EReadOrLeave Deserializer::ReadDictionaryOrLeave(std::size_t home, void* dictionary,
                                                                   const Sys::TypeInfo& dictionaryType,
                                                                   bool useFullPrecision, const void* prior)
 {
     bool left = false;
     if (!ReadDictionaryIn(home, dictionary, dictionaryType, useFullPrecision, prior, &left))
-        return EDictionaryRead::Failed;
-    return left ? EDictionaryRead::Left : EDictionaryRead::Read;
+        return EReadOrLeave::Failed;
+    return left ? EReadOrLeave::Left : EReadOrLeave::Read;
 }
 
 [[gnu::always_inline]] inline bool Deserializer::ReadDictionaryIn(std::size_t home, void* dictionary,

@@ -262,19 +262,23 @@ public:
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior, bool* left = nullptr)
     {
-        return ReadDictionaryFrom(ScratchHomeOf(dictionaryType), dictionary, dictionaryType, useFullPrecision, prior,
-                                  left);
+        const std::size_t home = ScratchHomeOf(dictionaryType);
+        if (!left)
+            return ReadDictionaryFrom(home, dictionary, dictionaryType, useFullPrecision, prior);
+        const EReadOrLeave read = ReadDictionaryOrLeave(home, dictionary, dictionaryType, useFullPrecision, prior);
+        *left = read == EReadOrLeave::Left;
+        return read != EReadOrLeave::Failed;
     }
-    // The same for a field, whose home slot (FieldMetaInfo::ScratchHome) its table holds.
-    bool ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                            bool useFullPrecision, const void* prior, bool* left);
-    // The same without `left`, and the same telling by its answer whether it left the prior in
-    // place: their arguments all go in registers, so that their callers push none.
+    // A read against a prior told by its answer: failed, read, or left empty because the data is
+    // what the prior holds. Not through a flag the caller would keep in memory: the answer keeps
+    // every argument of the reads that give it in registers, so that their callers push none.
+    enum class EReadOrLeave : std::uint8_t { Failed, Read, Left };
+    // The dictionary read for a field, whose home slot (FieldMetaInfo::ScratchHome) its table
+    // holds; the same telling by its answer whether it left the prior in place.
     bool ReadDictionaryFrom(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
                             bool useFullPrecision, const void* prior);
-    enum class EDictionaryRead : std::uint8_t { Failed, Read, Left };
-    EDictionaryRead ReadDictionaryOrLeave(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                          bool useFullPrecision, const void* prior);
+    EReadOrLeave ReadDictionaryOrLeave(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                       bool useFullPrecision, const void* prior);
     // The slots of the table of dictionary types (ScratchPair) where the look-up of a type starts.
     // The first PlacedScratchHomes are handed out by a registry, one to each dictionary type its
     // tables' fields hold, so that those types never take turns in a slot whatever their
@@ -389,9 +393,8 @@ private:
                           std::uint64_t* leftAsHeld = nullptr);
     // A list read into `list` (empty) against `prior` that leaves it empty (Left) when the data is
     // what `prior` holds (see ReadSerializable's leftAsHeld); otherwise read as ReadList reads it,
-    // from the start. Told by the answer, not through a flag the caller would keep in memory.
-    enum class EListRead : std::uint8_t { Failed, Read, Left };
-    EListRead ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
+    // from the start.
+    EReadOrLeave ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     // The dictionary reads' one body, in line in each: where `left` is null or a local of the
     // caller, its tests of it are made once, when it is compiled.
     bool ReadDictionaryIn(std::size_t home, void* dictionary, const Sys::TypeInfo& dictionaryType,

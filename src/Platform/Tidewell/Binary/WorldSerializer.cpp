@@ -1848,10 +1848,10 @@ inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, con
                 ~Log() { reader.KeepPriorWrites(nullptr); }
             } log(*_reader, _priorWrites, _priorTexts);
             if (spare.Read == EBoxRead::Dictionary) {
-                const Deserializer::EDictionaryRead dictionary = _reader->ReadDictionaryOrLeave(
+                const Deserializer::EReadOrLeave dictionary = _reader->ReadDictionaryOrLeave(
                     field.ScratchHome, kept.Value.Data(), type, field.UseFullPrecision, prior);
-                read = dictionary != Deserializer::EDictionaryRead::Failed;
-                kept.LeftAsHeld = dictionary == Deserializer::EDictionaryRead::Left ? 1 : 0;
+                read = dictionary != Deserializer::EReadOrLeave::Failed;
+                kept.LeftAsHeld = dictionary == Deserializer::EReadOrLeave::Left ? 1 : 0;
             } else {
                 read = _reader->ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
                        (!kept.Value || kept.Value.Type() == &type);
