@@ -372,17 +372,11 @@ std::shared_ptr<PlayerFighter> Battle::CreatePlayerFighter(const std::shared_ptr
     const auto& deck = player->Cards();
     std::vector<Ranked> ranked;
     ranked.reserve(deck.size());
-    for (const auto& card : deck) {
-        if (!card)
-            continue;
-        // Stable by insertion: a deck holds a few dozen cards of a priority or two, mostly in order.
-        const Ranked next{static_cast<std::uint32_t>(card->Priority()), &card};
-        std::size_t at = ranked.size();
-        ranked.push_back(next);
-        for (; at > 0 && ranked[at - 1].Priority > next.Priority; --at)
-            ranked[at] = ranked[at - 1];
-        ranked[at] = next;
-    }
+    for (const auto& card : deck)
+        if (card)
+            ranked.push_back({static_cast<std::uint32_t>(card->Priority()), &card});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.Priority < b.Priority; });
     std::vector<std::shared_ptr<DeckCard>> starting;
     starting.reserve(ranked.size());
     for (const Ranked& each : ranked)
